@@ -1,0 +1,35 @@
+# make play : installs what is missing, builds, and starts the game in a window
+# make test : installs what is missing, builds, and runs every test
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all setup build play test test-sanitize bench format clean
+
+all: build
+
+setup:
+	@tools/setup
+
+build: setup
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	$(BUILD)/keycard --data assets $(ARGS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize:
+	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DKEYCARD_SANITIZE=ON -DKEYCARD_BENCH=OFF -DKEYCARD_WERROR=ON"
+
+bench: build
+	@for b in $(BUILD)/bench_*; do $$b; done
+
+format:
+	@find platform core player interaction audio monsters zones ui services app tests bench tools \
+	  -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) build-asan

@@ -1,0 +1,1 @@
+// Keeps the program library non-empty before its first sources land.

@@ -1,0 +1,205 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/AssetStore.h"
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/PrefStore.h"
+#include "platform/Random.h"
+#include "platform/RoutineScheduler.h"
+#include "platform/Time.h"
+
+namespace eng {
+
+class World;
+class TweenSystem;
+
+// An engine service that runs beside the components (physics, navigation,
+// rendering, audio, UI events). Hooks are called in the frame order below.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void beginFrame(World&) {}
+    // One fixed step of `dt` game seconds, after the components' onPhysicsStep.
+    virtual void physicsStep(World&, double /*dt*/) {}
+    // After each fixed step: hand buffered events to the game's handlers.
+    virtual void afterPhysicsStep(World&) {}
+    virtual void frame(World&) {}       // after onFrame, routines and tweens
+    virtual void lateFrame(World&) {}   // after onLateFrame
+    virtual void endFrame(World&) {}    // after deferred destroys and loads
+    // Called before every object of the scene is torn down by a scene load.
+    virtual void sceneUnloading(World&) {}
+};
+
+// Loads scenes by build index and instantiates templates; provided by the
+// scene-file module so the core does not depend on a file format.
+class SceneProvider {
+public:
+    virtual ~SceneProvider() = default;
+    // Builds the scene's objects detached and hands them to the world. Returns
+    // false with `error` set and leaves the world as it was on failure.
+    virtual bool loadScene(World& world, int buildIndex, std::string& error) = 0;
+    // Builds a detached copy of a template; nullptr with `error` on failure.
+    virtual std::unique_ptr<GameObject> buildTemplate(World& world, const TemplateRef& ref, std::string& error) = 0;
+    virtual int sceneCount() const = 0;
+};
+
+// The one interface through which game code reaches the engine.
+//
+// Frame order (step):
+//   1. input edges from the platform, systems' beginFrame
+//   2. onFirstFrame of components enabled since the last frame
+//   3. fixed steps: onPhysicsStep, systems' physicsStep, afterPhysicsStep
+//   4. onFrame
+//   5. routines, then tweens and delayed calls
+//   6. systems' frame, onLateFrame, systems' lateFrame
+//   7. deferred destroys, then a requested scene load
+//   8. systems' endFrame, preference store flush
+// Objects and components created during a phase join the lists for the next
+// frame; destruction is always deferred to step 7.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- frame ----
+    // Advances one frame by `realDelta` real seconds (headless: 1/60).
+    void step(double realDelta);
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    PrefStore& prefs() { return prefs_; }
+    AssetStore& assets() { return assets_; }
+    TweenSystem& tweens() { return *tweens_; }
+    RoutineScheduler& routines() { return routines_; }
+    bool headless() const { return headless_; }
+    void setHeadless(bool h) { headless_ = h; }
+    // Reference screen in pixels, origin bottom left.
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    void setScreenSize(int w, int h) { screenWidth_ = w; screenHeight_ = h; }
+    // Whether the outside services can be reached (a setting in this build).
+    bool networkReachable() const { return networkReachable_; }
+    void setNetworkReachable(bool r) { networkReachable_ = r; }
+    // Set by the program when the user asks to quit (window closed).
+    bool quitRequested() const { return quitRequested_; }
+    void requestQuit() { quitRequested_ = true; }
+    // App pause / resume (window focus): calls onAppPause on live components.
+    void setAppPaused(bool paused);
+
+    // ---- objects ----
+    GameObject* createObject(std::string name, GameObject* parent = nullptr);
+    // Hands a detached object tree to the world as a root (or under parent).
+    GameObject* adopt(std::unique_ptr<GameObject> obj, GameObject* parent = nullptr);
+    // Instantiates a template; nullptr (and an error log line) when it fails.
+    GameObject* instantiate(const TemplateRef& ref, const Vec3& position, const Quat& rotation,
+                            GameObject* parent = nullptr);
+    GameObject* instantiate(const TemplateRef& ref, GameObject* parent = nullptr);
+    // Deferred to the end of the frame; children go too.
+    void destroy(GameObject* obj);
+    void destroy(Component* c);
+    void keepAcrossLoads(GameObject* obj);
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    // Finds an object by path from a root, "Root/Child".
+    GameObject* find(std::string_view path) const;
+    // The first object with the tag, active ones only.
+    GameObject* findWithTag(std::string_view tag) const;
+
+    template <class T>
+    T* findComponent(bool includeInactive = false) const {
+        for (auto& r : roots_)
+            if (T* t = r->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void findComponents(std::vector<T*>& out, bool includeInactive = false) const {
+        for (auto& r : roots_) r->getComponentsInChildren<T>(out, includeInactive);
+    }
+
+    // ---- scenes ----
+    void setSceneProvider(SceneProvider* p) { sceneProvider_ = p; }
+    SceneProvider* sceneProvider() const { return sceneProvider_; }
+    // Replaces every object not kept across loads, at the end of this frame.
+    void loadScene(int buildIndex);
+    // Loads at once (start-up and tests); false with `error` on failure.
+    bool loadSceneNow(int buildIndex, std::string& error);
+    int activeSceneIndex() const { return activeScene_; }
+    const std::string& lastSceneError() const { return lastSceneError_; }
+
+    // ---- systems ----
+    template <class T>
+    T* system() const {
+        auto it = systemIndex_.find(std::type_index(typeid(T)));
+        return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <class T, class... Args>
+    T* addSystem(Args&&... args) {
+        auto s = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = s.get();
+        systemIndex_[std::type_index(typeid(T))] = raw;
+        systems_.push_back(std::move(s));
+        return raw;
+    }
+
+    // Number of components with each kind of per-frame handler (for tests and
+    // benchmarks).
+    size_t frameListSize() const { return frameList_.size(); }
+
+    uint64_t frameCount() const { return time_.frameCount; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    enum ListKind { kFrame, kLate, kPhysics };
+    void goLive(Component& c);
+    void goDormant(Component& c);
+    void registerLists(Component& c);
+    void unregisterLists(Component& c);
+    void runList(ListKind kind);
+    void compactList(ListKind kind);
+    void runFirstFrames();
+    void runDestroys();
+    void destroyNow(GameObject* obj);
+    void destroyComponentNow(Component* c);
+    void fixedSteps();
+    bool doLoadScene(int index, std::string& error);
+    std::vector<Component*>& list(ListKind k) { return k == kFrame ? frameList_ : k == kLate ? lateList_ : physicsList_; }
+
+    Time time_;
+    Input input_;
+    Random random_;
+    PrefStore prefs_;
+    AssetStore assets_;
+    RoutineScheduler routines_;
+    std::unique_ptr<TweenSystem> tweens_;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<Component*> frameList_, lateList_, physicsList_;
+    bool listDirty_[3] = {false, false, false};
+    int iterating_ = -1;  // which list is being run
+    std::vector<Ref<Component>> pendingFirstFrame_;
+    std::vector<Ref<GameObject>> pendingDestroyObjects_;
+    std::vector<Ref<Component>> pendingDestroyComponents_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
+    SceneProvider* sceneProvider_ = nullptr;
+    int activeScene_ = -1;
+    int pendingScene_ = -1;
+    std::string lastSceneError_;
+    int screenWidth_ = 1280, screenHeight_ = 720;
+    bool headless_ = true;
+    bool networkReachable_ = true;
+    bool quitRequested_ = false;
+    bool appPaused_ = false;
+};
+
+}  // namespace eng
