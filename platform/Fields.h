@@ -25,6 +25,7 @@ class GameObject;
 class Transform;
 class Component;
 class FieldVisitor;
+class Asset;
 
 enum class FieldKind : uint8_t {
     Int, Float, Bool, String, Enum, Vec2, Vec3, Vec4, Quat, Color,
@@ -64,6 +65,8 @@ struct FieldType {
     // ComponentRef: find the component of the referenced class on an object.
     Component* (*findComponent)(GameObject&) = nullptr;
     const char* assetKind = nullptr;        // Asset: "material", "texture", "sprite", "clip", "font", ...
+    // Asset: stores a loaded asset of the right class into the AssetRef<T>.
+    void (*assetAssign)(void*, Asset*) = nullptr;
 };
 
 // A reference to a template (a scene file instantiated at run time), by its
@@ -177,6 +180,7 @@ struct FieldTypeOf<AssetRef<T>> {
         static const FieldType t = [] {
             FieldType f{FieldKind::Asset, T::kAssetKind};
             f.assetKind = T::kAssetKind;
+            f.assetAssign = [](void* p, Asset* a) { static_cast<AssetRef<T>*>(p)->ptr = static_cast<T*>(a); };
             return f;
         }();
         return t;

@@ -1,0 +1,63 @@
+#include "platform/scene/Settings.h"
+
+#include <charconv>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace eng {
+
+bool Settings::load(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
+    if (j.is_discarded()) {
+        error = path + ": malformed JSON";
+        return false;
+    }
+    if (!j.is_object()) {
+        error = path + ": expected an object of settings";
+        return false;
+    }
+    std::map<std::string, std::string, std::less<>> values;
+    for (auto& [k, v] : j.items()) {
+        if (v.is_string()) values[k] = v.get<std::string>();
+        else if (v.is_boolean()) values[k] = v.get<bool>() ? "true" : "false";
+        else if (v.is_number()) values[k] = v.dump();
+        else {
+            error = path + ": setting \"" + k + "\" is not a string, number or boolean";
+            return false;
+        }
+    }
+    values_ = std::move(values);
+    return true;
+}
+
+std::string Settings::getString(std::string_view key, std::string_view def) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? std::string(def) : it->second;
+}
+
+double Settings::getNumber(std::string_view key, double def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    double d = def;
+    const std::string& s = it->second;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), d);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() ? d : def;
+}
+
+bool Settings::getBool(std::string_view key, bool def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    if (it->second == "true" || it->second == "1") return true;
+    if (it->second == "false" || it->second == "0") return false;
+    return def;
+}
+
+}  // namespace eng
