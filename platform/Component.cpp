@@ -71,7 +71,7 @@ void Component::callLater(double seconds, std::function<void()> fn, bool real) {
 }
 
 void Component::cancelCallsLater() {
-    if (world_) world_->tweens().killTarget(this);
+    if (world_) world_->tweens().killDelayedCalls(this);
 }
 
 Component* findComponentIf(GameObject& o, bool (*pred)(const Component*)) {

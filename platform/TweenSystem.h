@@ -16,8 +16,9 @@ class TweenSystem;
 struct TweenData;
 
 // Easing curves. `Default` stands for the project-wide default (out-quad).
-enum class Ease : int32_t { Default = -1, Linear = 0, InQuad, OutQuad, OutExpo, InBack, InOutSine, InOutQuad };
-float evaluateEase(Ease e, float t);  // t in [0,1]
+enum class Ease : int32_t { Default = -1, Linear = 0, InQuad, OutQuad, OutExpo, InBack, InOutSine, InOutQuad, InExpo, InQuart };
+// Progress t in [0,1] to eased progress (0 at 0, 1 at 1; in-back dips below 0).
+float evaluateEase(Ease e, float t);
 
 // A handle to a running tween or sequence; reads as inactive once the tween
 // ends or is killed. Setters return the handle so calls chain:
@@ -35,6 +36,9 @@ public:
     Tween& setLoops(int loops, bool yoyo = false);
     // Ties the tween to an owner too: it dies with the owner or the target.
     Tween& setOwner(const Handled* owner);
+    // A paused tween keeps its place until played again.
+    Tween& pause();
+    Tween& play();
     // Ends the tween; with `complete` it jumps to the end and runs its callback.
     void kill(bool complete = false);
     bool isActive() const;
@@ -47,10 +51,13 @@ private:
     TweenData* data() const;
     TweenSystem* sys_ = nullptr;
     uint32_t serial_ = 0;
+    uint32_t slot_ = 0;
 };
 
 // Tweens played one after another (append) or together (join), with gaps and
-// callbacks. A tween added to a sequence is driven by it, not on its own.
+// callbacks. A tween added to a sequence is driven by it, not on its own; its
+// own delay counts as part of its place in the sequence. A sequence plays by
+// itself from the frame it is made in, like any tween.
 class Sequence : public Tween {
 public:
     Sequence() = default;
@@ -59,6 +66,7 @@ public:
     Sequence& insert(double atSeconds, Tween t);
     Sequence& appendInterval(double seconds);
     Sequence& appendCallback(std::function<void()> fn);
+    Sequence& insertCallback(double atSeconds, std::function<void()> fn);
 
 private:
     friend class TweenSystem;
@@ -88,6 +96,8 @@ public:
                         bool fadeOut = true);
     Tween shakePosition(Transform& t, double duration, float strength, int vibrato = 10, float randomness = 90,
                         bool fadeOut = true);
+    Tween shakeScale(Transform& t, double duration, float strength, int vibrato = 10, float randomness = 90,
+                     bool fadeOut = true);
     // Jumps to the target in `numJumps` arcs of height `power`.
     Tween jump(Transform& t, const Vec3& worldTo, float power, int numJumps, double duration);
     Tween localJump(Transform& t, const Vec3& localTo, float power, int numJumps, double duration);
@@ -108,8 +118,15 @@ public:
 
     // ---- killing ----
     int killById(const std::string& id, bool complete = false);
+    // Matches tweens whose target or owner is `target` (delayed calls included).
     int killTarget(const Handled* target, bool complete = false);
+    // Puts every started tween on `target` back to its start value and ends
+    // it without its callback; tweens still in their delay just end.
+    int rewindTarget(const Handled* target);
+    // Only the delayed calls bound to `owner`.
+    int killDelayedCalls(const Handled* owner);
     void killAll();
+    // Live tweens, counting a sequence and each tween in it.
     size_t activeCount() const;
 
     // Advances every tween: dt and unscaledDt in seconds.
@@ -118,8 +135,23 @@ public:
 private:
     friend class Tween;
     friend class Sequence;
-    TweenData* find(uint32_t serial) const;
-    Tween make(std::unique_ptr<TweenData> d);
+    TweenData* find(uint32_t slot, uint32_t serial) const;
+    TweenData& alloc(int kind, const Handled* target, double duration);
+    Tween handleOf(const TweenData& d);
+    Tween transformTween(int kind, Transform& t, const Vec3& to, double duration);
+    Tween shake(int kind, Transform& t, double duration, float strength, int vibrato, float randomness,
+                bool fadeOut);
+    bool alive(const TweenData& d) const;
+    void capture(TweenData& d);
+    void apply(TweenData& d, float p);
+    bool setTime(TweenData& d, double t);
+    bool setSequenceTime(TweenData& s, double t);
+    void runSequenceTo(TweenData& s, double ct, bool forward);
+    void startSequence(TweenData& s);
+    void finish(TweenData& d);
+    void killOne(TweenData& d, bool complete);
+    void markDead(TweenData& d);
+    void compact();
     World& world_;
     struct Impl;
     std::unique_ptr<Impl> impl_;
