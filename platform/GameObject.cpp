@@ -67,7 +67,7 @@ void GameObject::activateComponents() {
             c->onCreate();
             if (!activeInHierarchy_) break;  // onCreate deactivated us
         }
-        if (c->enabled_ && !c->live_) world_->goLive(*c);
+        if (c->enabled_ && !c->live_ && !c->destroyPending_) world_->goLive(*c);
     }
 }
 

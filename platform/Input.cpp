@@ -37,14 +37,21 @@ const char* keyName(Key k) {
 
 void Input::pressKey(Key k) {
     if (k == Key::None || k == Key::Count) return;
-    if (!rawHeld_[idx(k)]) pendingDown_[idx(k)] = true;
-    rawHeld_[idx(k)] = true;
+    const size_t i = idx(k);
+    if (!rawHeld_[i]) pendingDown_[i] = true;
+    tapUp_[i] = false;  // pressed again before the frame: one press, still held
+    rawHeld_[i] = true;
 }
 
 void Input::releaseKey(Key k) {
     if (k == Key::None || k == Key::Count) return;
-    if (rawHeld_[idx(k)] || pendingDown_[idx(k)]) pendingUp_[idx(k)] = true;
-    rawHeld_[idx(k)] = false;
+    const size_t i = idx(k);
+    if (!rawHeld_[i]) return;
+    if (pendingDown_[i])
+        tapUp_[i] = true;  // pressed since the last frame: down now, up next frame
+    else
+        pendingUp_[i] = true;
+    rawHeld_[i] = false;
 }
 
 void Input::pointerDown(int32_t finger, Vec2 pos) {
@@ -65,20 +72,15 @@ void Input::pointerUp(int32_t finger) {
 }
 
 void Input::beginFrame() {
-    // A key pressed and released between two frames still counts as down for
-    // exactly one frame (the scenario runner's `key` relies on it).
+    // A key pressed and released between two frames still counts as down (and
+    // held) for exactly one frame and up the next (the scenario runner's `key`
+    // relies on it); a release then a new press gives both edges at once.
     for (size_t i = 0; i < kKeys; ++i) {
         down_[i] = pendingDown_[i];
-        up_[i] = pendingUp_[i] && !pendingDown_[i];
+        up_[i] = pendingUp_[i] || carryUp_[i];
         held_[i] = rawHeld_[i] || pendingDown_[i];
-        if (pendingDown_[i] && pendingUp_[i]) {
-            // released again next frame
-            pendingUp_[i] = true;
-            pendingDown_[i] = false;
-            continue;
-        }
-        pendingDown_[i] = false;
-        pendingUp_[i] = false;
+        carryUp_[i] = tapUp_[i];
+        pendingDown_[i] = pendingUp_[i] = tapUp_[i] = false;
     }
 
     // Touches that ended last frame disappear; the rest become stationary.
@@ -91,6 +93,10 @@ void Input::beginFrame() {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0, 0};
     }
+    for (int32_t f : endedFingers_)
+        for (auto& t : touches_)
+            if (t.fingerId == f) t.phase = TouchPhase::Ended;
+    endedFingers_.clear();
     events_.clear();
     events_.swap(pending_);
     for (const PointerEvent& e : events_) {
@@ -111,7 +117,11 @@ void Input::beginFrame() {
                 }
                 break;
             case PointerEvent::Type::Up:
-                if (it != touches_.end()) it->phase = TouchPhase::Ended;
+                // A tap between two frames must still show its touch-down.
+                if (it != touches_.end() && it->phase == TouchPhase::Began)
+                    endedFingers_.push_back(it->fingerId);
+                else if (it != touches_.end())
+                    it->phase = TouchPhase::Ended;
                 break;
         }
         if (e.fingerId == 0) mousePosition_ = e.position;

@@ -77,12 +77,14 @@ private:
     static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
     std::array<bool, kKeys> held_{}, down_{}, up_{};
     std::array<bool, kKeys> pendingDown_{}, pendingUp_{};
+    // A key pressed and released between two frames: its up edge waits a frame.
+    std::array<bool, kKeys> tapUp_{}, carryUp_{};
     std::array<bool, kKeys> rawHeld_{};
     std::vector<Touch> touches_;         // this frame's touches
     std::vector<Touch> rawTouches_;      // as fed, before the frame begins
     std::vector<PointerEvent> pending_;  // fed since last frame
     std::vector<PointerEvent> events_;   // this frame's
-    std::vector<int32_t> endedFingers_;
+    std::vector<int32_t> endedFingers_;  // lifted in the frame they touched down: end next frame
     Vec2 mousePosition_{0, 0};
 };
 

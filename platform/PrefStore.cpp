@@ -1,7 +1,12 @@
 #include "platform/PrefStore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -51,8 +56,17 @@ void PrefStore::open(std::string path) {
     }
     if (!why.empty()) {
         entries_.clear();
+        // A fresh name each time: an older damaged copy is never overwritten.
         std::string aside = path_ + ".damaged";
+        for (int n = 1; fs::exists(aside, ec); ++n) aside = path_ + ".damaged." + std::to_string(n);
         fs::rename(path_, aside, ec);
+        if (ec) {
+            // Saving would overwrite the damaged file: keep this run in memory only.
+            Log::error(path_ + ": preference file is damaged (" + why + ") and cannot be moved aside (" +
+                       ec.message() + "); settings will not be saved this run");
+            path_.clear();
+            return;
+        }
         Log::warning(path_ + ": preference file is damaged (" + why + "); moved to " + aside +
                      ", starting from defaults");
     }
@@ -120,18 +134,28 @@ bool PrefStore::save() {
     fs::path p(path_);
     if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
     std::string tmp = path_ + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << j.dump(2) << "\n";
-        out.flush();
-        if (!out) {
-            Log::error(path_ + ": cannot write preference file");
-            return false;
-        }
+    // Written and synced to a temporary file, then renamed over the store: a
+    // crash at any point leaves either the old file or the new one whole.
+    const std::string text = j.dump(2) + "\n";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0;
+    for (size_t done = 0; ok && done < text.size();) {
+        ssize_t w = ::write(fd, text.data() + done, text.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        ok = w > 0;
+        if (ok) done += static_cast<size_t>(w);
+    }
+    if (ok) ok = ::fsync(fd) == 0;
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
+    if (!ok) {
+        Log::error(path_ + ": cannot write preference file: " + std::strerror(errno));
+        fs::remove(tmp, ec);
+        return false;
     }
     fs::rename(tmp, path_, ec);
     if (ec) {
         Log::error(path_ + ": cannot replace preference file: " + ec.message());
+        fs::remove(tmp, ec);
         return false;
     }
     dirty_ = false;

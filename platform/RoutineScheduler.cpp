@@ -168,9 +168,15 @@ void RoutineScheduler::update() {
     updating_ = false;
     if (needsCompact_) {
         needsCompact_ = false;
-        auto it = std::stable_partition(entries_.begin(), entries_.end(), [](auto& e) { return !e->dead; });
-        for (auto j = it; j != entries_.end(); ++j) spare_.push_back(std::move(*j));
-        entries_.erase(it, entries_.end());
+        // By hand: stable_partition takes a scratch buffer from the heap.
+        size_t out = 0;
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i]->dead)
+                spare_.push_back(std::move(entries_[i]));
+            else
+                entries_[out++] = std::move(entries_[i]);
+        }
+        entries_.resize(out);
     }
 }
 
