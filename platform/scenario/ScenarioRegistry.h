@@ -1,0 +1,73 @@
+#pragma once
+// What scenario scripts can name beyond the built-in commands: modules register
+// their own commands (the game's walking and using), expectation subjects
+// (`screen`, `popup`, `analytics`, `sound`) and sections of the state dump.
+// Register from a static initialiser in a .cpp (the libraries are linked whole):
+//
+//   static const bool registered = [] {
+//       eng::ScenarioRegistry::instance().addSubject("screen",
+//           [](eng::ScenarioRunner& r, const std::vector<std::string>&, eng::ScenarioValue& out) {
+//               out = eng::ScenarioValue::scalar(currentScreenName());
+//               return eng::ScenarioStatus::ok();
+//           });
+//       return true;
+//   }();
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class ScenarioRunner;
+class World;
+
+// A subject's value: one value (compared as a number when both sides are
+// numbers) or a list of lines (`contains` and `count` look into each line).
+struct ScenarioValue {
+    bool isList = false;
+    std::string text;
+    std::vector<std::string> items;
+    static ScenarioValue scalar(std::string t) { return {false, std::move(t), {}}; }
+    static ScenarioValue list(std::vector<std::string> l) { return {true, {}, std::move(l)}; }
+};
+
+// The outcome of one command: go on, an expectation failed (exit status 1), or
+// the script is wrong (exit status 2). The message has no FILE:LINE prefix;
+// the runner adds it.
+struct ScenarioStatus {
+    enum Code { Ok = 0, Failed = 1, Bad = 2 };
+    Code code = Ok;
+    std::string message;
+    static ScenarioStatus ok() { return {}; }
+    static ScenarioStatus failed(std::string m) { return {Failed, std::move(m)}; }
+    static ScenarioStatus bad(std::string m) { return {Bad, std::move(m)}; }
+    explicit operator bool() const { return code == Ok; }
+};
+
+using ScenarioCommand = std::function<ScenarioStatus(ScenarioRunner&, const std::vector<std::string>& args)>;
+using ScenarioSubject =
+    std::function<ScenarioStatus(ScenarioRunner&, const std::vector<std::string>& args, ScenarioValue& out)>;
+using ScenarioDumpSection = std::function<nlohmann::json(World&)>;
+
+class ScenarioRegistry {
+public:
+    static ScenarioRegistry& instance();
+
+    // A later registration under the same name replaces the earlier one.
+    void addCommand(const std::string& name, ScenarioCommand c) { commands_[name] = std::move(c); }
+    void addSubject(const std::string& name, ScenarioSubject s) { subjects_[name] = std::move(s); }
+    void addDumpSection(const std::string& name, ScenarioDumpSection d) { dumps_[name] = std::move(d); }
+
+    const ScenarioCommand* command(const std::string& name) const;
+    const ScenarioSubject* subject(const std::string& name) const;
+    const std::map<std::string, ScenarioDumpSection>& dumpSections() const { return dumps_; }
+
+private:
+    std::map<std::string, ScenarioCommand> commands_;
+    std::map<std::string, ScenarioSubject> subjects_;
+    std::map<std::string, ScenarioDumpSection> dumps_;
+};
+
+}  // namespace eng

@@ -1,0 +1,81 @@
+#pragma once
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/MathTypes.h"
+#include "platform/scenario/ScenarioRegistry.h"
+#include "platform/scene/FieldCodec.h"
+
+namespace eng {
+
+class Component;
+class World;
+
+// Plays a scenario script against a running world through its real input and
+// UI paths. Script: one command a line, tokens split on spaces, "double
+// quotes" around a token with spaces, lines starting with # (and anything after
+// a lone #) are comments. The whole script is checked before the first command
+// runs, so a bad line costs no play time.
+//
+// Statuses: 0 ran to its end with every expectation held; 1 an expectation (or
+// a command that depends on the game's state, like `press`) failed and the run
+// stopped, message "FILE:LINE: expected ..., got ..."; 2 the script is wrong,
+// message "FILE:LINE: reason".
+class ScenarioRunner {
+public:
+    // Advances the world by one frame. The default is a headless frame of
+    // 1/60 s; the window passes its own (events, step, draw).
+    using StepFn = std::function<void(World&)>;
+    explicit ScenarioRunner(World& world, StepFn step = {});
+
+    ScenarioStatus runFile(const std::string& path);
+    // `name` stands for the file in messages.
+    ScenarioStatus runText(std::string_view text, const std::string& name);
+
+    // ---- for commands and subjects ----
+    World& world() { return world_; }
+    void runFrames(int n);
+    // Runs frames until this many unscaled seconds have passed.
+    void runSeconds(double seconds);
+    // Where the scripted pointer is (starts at the screen centre).
+    Vec2 pointerPosition() const { return pointer_; }
+    bool pointerHeld() const { return pointerHeld_; }
+    void pointerDown(Vec2 p);
+    void pointerMove(Vec2 p);
+    void pointerUp();
+    // The component named by PATH: an object path (then the first component
+    // of the object that has `member`, or the component whose class is the
+    // first part of "Class.member"), or a registered class name for the one
+    // component of that class. Sets `member` to what is left to look up.
+    ScenarioStatus findComponent(const std::string& path, std::string& member, Component*& out);
+
+    // The state as JSON: frame, game time, build index, preferences, the log
+    // and every registered section.
+    static nlohmann::json dumpState(World& world);
+    static bool writeDump(World& world, const std::string& path, std::string& error);
+
+    // Splits one script line into tokens; false with `error` on an unclosed quote.
+    static bool tokenize(std::string_view line, std::vector<std::string>& out, std::string& error);
+
+private:
+    struct Line {
+        int number;
+        std::vector<std::string> tokens;
+    };
+    ScenarioStatus check(const Line& line) const;
+    ScenarioStatus execute(const Line& line);
+    ScenarioStatus expect(const std::vector<std::string>& t);
+    ScenarioStatus press(const std::vector<std::string>& t);
+    ScenarioStatus subjectValue(const std::string& name, const std::vector<std::string>& args, ScenarioValue& out);
+    void step();
+
+    World& world_;
+    StepFn step_;
+    Vec2 pointer_;
+    bool pointerHeld_ = false;
+};
+
+}  // namespace eng
