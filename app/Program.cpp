@@ -1,0 +1,200 @@
+#include "app/Program.h"
+
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/Log.h"
+#include "platform/PrefStore.h"
+#include "platform/World.h"
+#include "platform/scenario/ScenarioRunner.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/Settings.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+void onSignal(int) { g_interrupted = 1; }
+
+bool parseDouble(const std::string& s, double& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool parseU64(const std::string& s, uint64_t& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+}  // namespace
+
+std::string Program::usage() {
+    return "usage: keycard [options]\n"
+           "  --help              this text\n"
+           "  --headless          no window; fixed 1/60 s frames as fast as the machine runs\n"
+           "  --scenario FILE     play a scenario script, then exit with its status\n"
+           "  --dump FILE         write the state as JSON at the end\n"
+           "  --prefs FILE        preference file (default: " +
+           eng::PrefStore::defaultDataDir() +
+           "/prefs.json)\n"
+           "  --settings FILE     per-build settings (JSON object)\n"
+           "  --seed N            seed of the random numbers\n"
+           "  --data DIR          assets folder (default: $KEYCARD_DATA, else assets)\n"
+           "  --screenshot FILE   save the window's picture ...\n"
+           "  --at SECONDS        ... at this many seconds into the run\n";
+}
+
+int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, std::string& message) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                message = "keycard: " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--scenario") {
+            if (!value(o.scenario)) return 2;
+        } else if (a == "--dump") {
+            if (!value(o.dump)) return 2;
+        } else if (a == "--prefs") {
+            if (!value(o.prefs)) return 2;
+        } else if (a == "--settings") {
+            if (!value(o.settings)) return 2;
+        } else if (a == "--data") {
+            if (!value(o.data)) return 2;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return 2;
+        } else if (a == "--seed") {
+            if (!value(v)) return 2;
+            if (!parseU64(v, o.seed)) {
+                message = "keycard: --seed wants a whole number from 0, not \"" + v + "\"";
+                return 2;
+            }
+            o.seedGiven = true;
+        } else if (a == "--at") {
+            if (!value(v)) return 2;
+            if (!parseDouble(v, o.screenshotAt) || o.screenshotAt < 0) {
+                message = "keycard: --at wants a number of seconds from 0, not \"" + v + "\"";
+                return 2;
+            }
+        } else {
+            message = "keycard: unknown flag \"" + a + "\" (see --help)";
+            return 2;
+        }
+    }
+    if (o.help) {
+        message = usage();
+        return 0;
+    }
+    if (o.screenshotAt >= 0 && o.screenshot.empty()) {
+        message = "keycard: --at goes with --screenshot";
+        return 2;
+    }
+    if (!o.screenshot.empty() && o.screenshotAt < 0) {
+        message = "keycard: --screenshot needs --at SECONDS";
+        return 2;
+    }
+    if (!o.screenshot.empty() && o.headless) {
+        message = "keycard: --screenshot needs the window, not --headless";
+        return 2;
+    }
+    return -1;
+}
+
+Program::Program(ProgramOptions options) : options_(std::move(options)), world_(std::make_unique<eng::World>()) {}
+
+Program::~Program() {
+    // Objects go before the loader that may still be asked for templates.
+    world_.reset();
+}
+
+int Program::startUp() {
+    eng::World& w = *world_;
+    std::string data = options_.data;
+    if (data.empty()) {
+        const char* env = std::getenv("KEYCARD_DATA");
+        data = env && *env ? env : "assets";
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(data, ec)) {
+        std::fprintf(stderr, "keycard: no data folder \"%s\"\n", data.c_str());
+        return 2;
+    }
+    w.setHeadless(options_.headless);
+    w.assets().setDataDir(data);
+    if (options_.seedGiven) w.random().seed(options_.seed);
+
+    auto* settings = w.addSystem<eng::Settings>();
+    std::string err;
+    if (!options_.settings.empty() && !settings->load(options_.settings, err)) {
+        std::fprintf(stderr, "keycard: %s\n", err.c_str());
+        return 2;
+    }
+    w.prefs().open(options_.prefs.empty() ? eng::PrefStore::defaultDataDir() + "/prefs.json" : options_.prefs);
+
+    loader_ = std::make_unique<eng::SceneLoader>(data);
+    if (!loader_->open(err)) {
+        std::fprintf(stderr, "keycard: %s\n", err.c_str());
+        return 1;
+    }
+    w.setSceneProvider(loader_.get());
+    // Like the game on a phone: every run starts at the loading scene.
+    if (!w.loadSceneNow(0, err)) {
+        std::fprintf(stderr, "keycard: the first scene does not load: %s\n", err.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int Program::run() {
+    if (!options_.headless) {
+        std::fprintf(stderr, "keycard: a window is not available in this build (use --headless)\n");
+        return 2;
+    }
+    if (int st = startUp(); st != 0) return st;
+    int status = runHeadless();
+    finish(status);
+    return status;
+}
+
+int Program::runHeadless() {
+    eng::World& w = *world_;
+    if (!options_.scenario.empty()) {
+        eng::ScenarioRunner runner(w);
+        eng::ScenarioStatus st = runner.runFile(options_.scenario);
+        if (!st) std::fprintf(stderr, "%s\n", st.message.c_str());
+        return st.code;
+    }
+    g_interrupted = 0;
+    auto oldInt = std::signal(SIGINT, onSignal);
+    auto oldTerm = std::signal(SIGTERM, onSignal);
+    while (!w.quitRequested()) {
+        if (g_interrupted) w.requestQuit();
+        w.step(1.0 / 60.0);
+    }
+    std::signal(SIGINT, oldInt);
+    std::signal(SIGTERM, oldTerm);
+    return 0;
+}
+
+void Program::finish(int& status) {
+    eng::World& w = *world_;
+    if (!options_.dump.empty()) {
+        std::string err;
+        if (!eng::ScenarioRunner::writeDump(w, options_.dump, err)) {
+            std::fprintf(stderr, "keycard: %s\n", err.c_str());
+            if (status == 0) status = 1;
+        }
+    }
+    if (!w.prefs().save() && status == 0) status = 1;
+}
