@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/AssetStore.h"
+
+namespace eng {
+
+// A sound, loaded by name from `<data>/sounds/NAME.wav` (16-bit PCM). The
+// samples stay in memory; the audio system hands them to the device on first
+// play. Headless runs use only the length.
+class AudioClip : public Asset {
+public:
+    static constexpr const char* kAssetKind = "clip";
+
+    int32_t sampleRate = 22050;
+    int32_t channels = 1;
+    std::vector<int16_t> samples;  // interleaved
+    void* deviceChunk = nullptr;   // owned by the audio system
+
+    ~AudioClip() override;
+    // Length in seconds.
+    double length() const;
+    const std::string& name() const { return assetName(); }
+
+    // Parses a RIFF/WAVE file of 8- or 16-bit PCM. False with `error` set on
+    // anything else.
+    static bool parseWav(const std::vector<uint8_t>& bytes, AudioClip& out, std::string& error);
+    static bool loadWavFile(const std::string& path, AudioClip& out, std::string& error);
+    // The clip as a 16-bit PCM RIFF/WAVE file.
+    std::vector<uint8_t> toWav() const;
+};
+
+// Registers the "clip" kind with the store.
+void registerAudioAssets(AssetStore& store);
+
+}  // namespace eng

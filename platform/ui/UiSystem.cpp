@@ -1,0 +1,149 @@
+#include "platform/ui/UiSystem.h"
+
+#include "platform/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+
+namespace eng {
+
+UiSystem::UiSystem() {
+    pointers_.reserve(10);
+    handlers_.reserve(8);
+    graphics_.reserve(256);
+    canvases_.reserve(16);
+}
+
+UiSystem::PointerState* UiSystem::state(int32_t id, bool create) {
+    for (auto& p : pointers_)
+        if (p.active && p.id == id) return &p;
+    if (!create) return nullptr;
+    for (auto& p : pointers_)
+        if (!p.active) {
+            p = PointerState{};
+            p.id = id;
+            p.active = true;
+            return &p;
+        }
+    pointers_.push_back({});
+    pointers_.back().id = id;
+    pointers_.back().active = true;
+    return &pointers_.back();
+}
+
+Graphic* UiSystem::raycast(const World& world, Vec2 point) {
+    canvasesInDrawOrder(world, canvases_);
+    for (size_t ci = canvases_.size(); ci-- > 0;) {
+        graphics_.clear();
+        graphicsInDrawOrder(*canvases_[ci], graphics_);
+        for (size_t gi = graphics_.size(); gi-- > 0;) {
+            Graphic* g = graphics_[gi];
+            if (!g->raycastTarget) continue;
+            RectTransform* rt = g->rectTransform();
+            if (!rt) continue;
+            if (rt->screenRect().contains(point)) return g;
+        }
+    }
+    return nullptr;
+}
+
+void UiSystem::handlersOf(GameObject& o, std::vector<PointerHandler*>& out) {
+    out.clear();
+    for (auto& c : o.components())
+        if (c->isActiveAndEnabled())
+            if (auto* h = dynamic_cast<PointerHandler*>(c.get())) out.push_back(h);
+}
+
+GameObject* UiSystem::handlingAncestor(GameObject* o) {
+    for (; o; o = o->parent())
+        for (auto& c : o->components())
+            if (c->isActiveAndEnabled() && dynamic_cast<PointerHandler*>(c.get())) return o;
+    return nullptr;
+}
+
+GameObject* UiSystem::pressTargetAt(const World& world, Vec2 point) {
+    Graphic* g = raycast(world, point);
+    return g ? handlingAncestor(&g->gameObject()) : nullptr;
+}
+
+bool UiSystem::isPointerOverUi(int32_t id) const {
+    for (auto& p : pointers_)
+        if (p.active && p.id == id) return p.target.get() != nullptr;
+    return false;
+}
+
+GameObject* UiSystem::pressTarget(int32_t id) const {
+    for (auto& p : pointers_)
+        if (p.active && p.id == id) return p.target.get();
+    return nullptr;
+}
+
+void UiSystem::deliverDown(World& world, const PointerEvent& e) {
+    PointerState* s = state(e.fingerId, true);
+    s->pressPosition = e.position;
+    s->lastPosition = e.position;
+    GameObject* target = pressTargetAt(world, e.position);
+    s->target = target;
+    if (!target) return;
+    PointerEventData d{e.fingerId, e.position, e.position, {0, 0}, target};
+    handlersOf(*target, handlers_);
+    // Handlers may destroy the target; the handler list was taken before and
+    // each call re-checks that the object still stands.
+    Ref<GameObject> keep(target);
+    for (size_t i = 0; i < handlers_.size() && keep; ++i) handlers_[i]->onPointerDown(d);
+}
+
+void UiSystem::deliverMove(const PointerEvent& e) {
+    PointerState* s = state(e.fingerId, false);
+    if (!s) return;
+    Vec2 delta = e.position - s->lastPosition;
+    s->lastPosition = e.position;
+    GameObject* target = s->target.get();
+    if (!target) return;
+    PointerEventData d{e.fingerId, e.position, s->pressPosition, delta, target};
+    handlersOf(*target, handlers_);
+    Ref<GameObject> keep(target);
+    for (size_t i = 0; i < handlers_.size() && keep; ++i) handlers_[i]->onDrag(d);
+}
+
+void UiSystem::deliverUp(World& world, const PointerEvent& e) {
+    PointerState* s = state(e.fingerId, false);
+    if (!s) return;
+    Vec2 pos = e.position;
+    Vec2 delta = pos - s->lastPosition;
+    GameObject* target = s->target.get();
+    Vec2 pressPos = s->pressPosition;
+    s->active = false;
+    s->target.reset();
+    if (!target) return;
+    PointerEventData d{e.fingerId, pos, pressPos, delta, target};
+    Ref<GameObject> keep(target);
+    handlersOf(*target, handlers_);
+    for (size_t i = 0; i < handlers_.size() && keep; ++i) handlers_[i]->onPointerUp(d);
+    if (!keep || !target->activeInHierarchy()) return;
+    // A click needs the release over the object that took the press.
+    if (pressTargetAt(world, pos) != target) return;
+    handlersOf(*target, handlers_);
+    for (size_t i = 0; i < handlers_.size() && keep; ++i) handlers_[i]->onPointerClick(d);
+}
+
+void UiSystem::beginFrame(World& world) {
+    const auto& events = world.input().pointerEvents();
+    for (size_t i = 0; i < events.size(); ++i) {
+        const PointerEvent& e = events[i];
+        switch (e.type) {
+            case PointerEvent::Type::Down: deliverDown(world, e); break;
+            case PointerEvent::Type::Move: deliverMove(e); break;
+            case PointerEvent::Type::Up: deliverUp(world, e); break;
+        }
+    }
+}
+
+void UiSystem::sceneUnloading(World&) {
+    for (auto& p : pointers_) {
+        p.active = false;
+        p.target.reset();
+    }
+}
+
+}  // namespace eng

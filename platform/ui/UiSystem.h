@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/Ref.h"
+#include "platform/World.h"
+#include "platform/ui/PointerHandler.h"
+
+namespace eng {
+
+class Graphic;
+
+// Delivers this frame's pointer events (World::input().pointerEvents(), in
+// arrival order) to the UI: hit-tests raycast-target graphics from the top of
+// the draw order down and hands down / drag / up / click to the handlers (see
+// PointerHandler.h). Several fingers press different objects at once. Runs in
+// beginFrame, so components see this frame's presses in their onFrame.
+class UiSystem : public EngineSystem {
+public:
+    UiSystem();
+    void beginFrame(World& world) override;
+    void sceneUnloading(World& world) override;
+
+    // Topmost raycast-target graphic at `screenPoint`, or nullptr.
+    Graphic* raycast(const World& world, Vec2 screenPoint);
+    // The object that would take a press at `screenPoint` (the hit object or
+    // its nearest ancestor with a pointer handler), or nullptr.
+    GameObject* pressTargetAt(const World& world, Vec2 screenPoint);
+    // Whether a pointer is held on some UI object.
+    bool isPointerOverUi(int32_t pointerId) const;
+    // The object holding the press of `pointerId`, or nullptr.
+    GameObject* pressTarget(int32_t pointerId) const;
+
+private:
+    struct PointerState {
+        int32_t id = -1;
+        Ref<GameObject> target;
+        Vec2 pressPosition{0, 0};
+        Vec2 lastPosition{0, 0};
+        bool active = false;
+    };
+    PointerState* state(int32_t id, bool create);
+    void deliverDown(World& world, const PointerEvent& e);
+    void deliverMove(const PointerEvent& e);
+    void deliverUp(World& world, const PointerEvent& e);
+    static void handlersOf(GameObject& o, std::vector<PointerHandler*>& out);
+    static GameObject* handlingAncestor(GameObject* o);
+
+    std::vector<PointerState> pointers_;
+    std::vector<PointerHandler*> handlers_;     // scratch, reused every event
+    std::vector<Graphic*> graphics_;            // scratch
+    std::vector<class Canvas*> canvases_;       // scratch
+};
+
+}  // namespace eng
