@@ -1,0 +1,209 @@
+#include "platform/render/Texture.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/Assert.h"
+#include "platform/render/RenderAssets.h"
+
+namespace eng {
+
+namespace {
+
+std::atomic<uint64_t> gNextSerial{1};
+
+uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// Small value noise with a fixed hash so a description always gives the
+// same picture.
+float hash2(int x, int y, uint32_t seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return static_cast<float>(h & 0xffffff) / static_cast<float>(0xffffff);
+}
+
+float valueNoise(float x, float y, uint32_t seed) {
+    int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
+    float fx = x - static_cast<float>(xi), fy = y - static_cast<float>(yi);
+    float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    float a = hash2(xi, yi, seed), b = hash2(xi + 1, yi, seed);
+    float c = hash2(xi, yi + 1, seed), d = hash2(xi + 1, yi + 1, seed);
+    return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
+}
+
+Color colorField(const nlohmann::json& j, const char* key, Color fallback, std::string& error) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    Color c;
+    if (!parseColor(*it, c)) {
+        error = std::string("\"") + key + "\" is not a colour";
+        return fallback;
+    }
+    return c;
+}
+
+// Coverage of a rounded rectangle of half size (hx, hy) and corner radius r at
+// point p relative to its centre, softened over one pixel.
+float roundedCoverage(float px, float py, float hx, float hy, float r) {
+    float qx = std::abs(px) - (hx - r), qy = std::abs(py) - (hy - r);
+    float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    float dist = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+    return std::clamp(0.5f - dist, 0.0f, 1.0f);
+}
+
+bool generate(Texture& t, const nlohmann::json& j, std::string& error) {
+    if (!j.is_object()) {
+        error = "a texture description is a JSON object";
+        return false;
+    }
+    const std::string type = j.value("type", std::string("solid"));
+    const int w = j.value("width", 64), h = j.value("height", 64);
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) {
+        error = "texture size " + std::to_string(w) + "x" + std::to_string(h) + " is out of range (1..4096)";
+        return false;
+    }
+    const Color a = colorField(j, "colorA", colorField(j, "color", Color::white(), error), error);
+    const Color b = colorField(j, "colorB", colorField(j, "background", Color::black(), error), error);
+    if (!error.empty()) return false;
+    const bool vertical = j.value("direction", std::string("vertical")) == "vertical";
+    t.reset(w, h, b);
+    const std::string filter = j.value("filter", std::string(type == "checker" ? "point" : "bilinear"));
+    t.filter = filter == "point" ? TextureFilter::Point : TextureFilter::Bilinear;
+    t.wrap = j.value("wrap", std::string("repeat")) == "clamp" ? TextureWrap::Clamp : TextureWrap::Repeat;
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / fw, v = (static_cast<float>(y) + 0.5f) / fh;
+            Color c = a;
+            if (type == "solid") {
+                c = a;
+            } else if (type == "checker") {
+                int cells = std::max(1, j.value("cells", 8));
+                int cx = static_cast<int>(u * static_cast<float>(cells)), cy = static_cast<int>(v * static_cast<float>(cells));
+                c = ((cx + cy) & 1) ? b : a;
+            } else if (type == "gradient") {
+                Color from = colorField(j, "from", a, error), to = colorField(j, "to", b, error);
+                c = lerp(from, to, vertical ? v : u);
+            } else if (type == "noise") {
+                float scale = j.value("scale", 8.0f);
+                uint32_t seed = j.value("seed", 1u);
+                float n = 0.65f * valueNoise(u * scale, v * scale, seed) + 0.35f * valueNoise(u * scale * 2.7f, v * scale * 2.7f, seed + 7);
+                c = lerp(b, a, n);
+            } else if (type == "stripes") {
+                int count = std::max(1, j.value("count", 8));
+                float s = vertical ? v : u;
+                c = (static_cast<int>(s * static_cast<float>(count)) & 1) ? b : a;
+            } else if (type == "circle" || type == "ring") {
+                float dx = (u - 0.5f) * fw, dy = (v - 0.5f) * fh;
+                float r = std::min(fw, fh) * 0.5f;
+                float d = std::sqrt(dx * dx + dy * dy);
+                float cover = std::clamp(r - d, 0.0f, 1.0f);
+                if (type == "ring") {
+                    float thick = j.value("thickness", std::min(fw, fh) * 0.12f);
+                    cover = std::min(cover, std::clamp(d - (r - thick), 0.0f, 1.0f));
+                }
+                c = lerp(Color{b.r, b.g, b.b, 0}, a, cover);
+                if (j.contains("background")) c = lerp(b, a, cover);
+            } else if (type == "roundedRect") {
+                float r = j.value("radius", std::min(fw, fh) * 0.25f);
+                float cover = roundedCoverage((u - 0.5f) * fw, (v - 0.5f) * fh, fw * 0.5f, fh * 0.5f, r);
+                c = lerp(Color{a.r, a.g, a.b, 0}, a, cover);
+            } else {
+                error = "unknown texture type \"" + type + "\"";
+                return false;
+            }
+            t.setPixel(x, y, c);
+        }
+    return error.empty();
+}
+
+}  // namespace
+
+Texture::Texture() : serial_(gNextSerial++) {}
+
+Texture::Texture(int width, int height, Color fill) : serial_(gNextSerial++) { reset(width, height, fill); }
+
+void Texture::reset(int width, int height, Color fill) {
+    ENG_ASSERT(width >= 0 && height >= 0, "negative texture size");
+    width_ = width;
+    height_ = height;
+    pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    const uint8_t px[4] = {toByte(fill.r), toByte(fill.g), toByte(fill.b), toByte(fill.a)};
+    for (size_t i = 0; i < pixels_.size(); i += 4) std::copy(px, px + 4, pixels_.begin() + static_cast<std::ptrdiff_t>(i));
+    ++version_;
+}
+
+void Texture::setPixel(int x, int y, Color c) {
+    ENG_ASSERT(x >= 0 && y >= 0 && x < width_ && y < height_, "pixel outside the texture");
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+    pixels_[i] = toByte(c.r);
+    pixels_[i + 1] = toByte(c.g);
+    pixels_[i + 2] = toByte(c.b);
+    pixels_[i + 3] = toByte(c.a);
+    ++version_;
+}
+
+Color Texture::getPixel(int x, int y) const {
+    ENG_ASSERT(x >= 0 && y >= 0 && x < width_ && y < height_, "pixel outside the texture");
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+    return {pixels_[i] / 255.0f, pixels_[i + 1] / 255.0f, pixels_[i + 2] / 255.0f, pixels_[i + 3] / 255.0f};
+}
+
+std::unique_ptr<Texture> Texture::fromDescription(std::string_view jsonText, std::string& error) {
+    nlohmann::json j = nlohmann::json::parse(jsonText, nullptr, false);
+    if (j.is_discarded()) {
+        error = "not valid JSON";
+        return nullptr;
+    }
+    auto t = std::make_unique<Texture>();
+    try {
+        if (!generate(*t, j, error)) return nullptr;
+    } catch (const nlohmann::json::exception& e) {
+        error = std::string("bad value: ") + e.what();
+        return nullptr;
+    }
+    return t;
+}
+
+std::unique_ptr<Texture> Texture::fromImageFile(const std::string& path, std::string& error) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!data) {
+        const char* why = stbi_failure_reason();
+        error = path + ": " + (why ? why : "cannot read the image");
+        return nullptr;
+    }
+    auto t = std::make_unique<Texture>(w, h);
+    std::vector<uint8_t>& px = t->mutablePixels();
+    const size_t row = static_cast<size_t>(w) * 4;
+    // Files store the top row first; textures keep the bottom row first.
+    for (int y = 0; y < h; ++y)
+        std::copy(data + static_cast<size_t>(h - 1 - y) * row, data + static_cast<size_t>(h - y) * row,
+                  px.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row));
+    stbi_image_free(data);
+    return t;
+}
+
+std::unique_ptr<Texture> Texture::builtIn(std::string_view name) {
+    const char* desc = nullptr;
+    if (name == "White") desc = R"({"type":"solid","width":4,"height":4,"color":[1,1,1,1]})";
+    else if (name == "Black") desc = R"({"type":"solid","width":4,"height":4,"color":[0,0,0,1]})";
+    else if (name == "Grey") desc = R"({"type":"solid","width":4,"height":4,"color":[0.5,0.5,0.5,1]})";
+    else if (name == "Checker") desc = R"({"type":"checker","width":64,"height":64,"cells":8,"colorA":[0.8,0.8,0.8],"colorB":[0.35,0.35,0.35]})";
+    else if (name == "Noise") desc = R"({"type":"noise","width":128,"height":128,"scale":10,"colorA":[1,1,1],"colorB":[0.55,0.55,0.55]})";
+    else if (name == "Circle") desc = R"({"type":"circle","width":128,"height":128,"color":[1,1,1,1],"wrap":"clamp"})";
+    else if (name == "Ring") desc = R"({"type":"ring","width":128,"height":128,"color":[1,1,1,1],"thickness":10,"wrap":"clamp"})";
+    else if (name == "RoundedRect") desc = R"({"type":"roundedRect","width":64,"height":64,"radius":16,"color":[1,1,1,1],"wrap":"clamp"})";
+    if (!desc) return nullptr;
+    std::string error;
+    auto t = fromDescription(desc, error);
+    ENG_ASSERT(t != nullptr, "built-in texture description is broken");
+    return t;
+}
+
+}  // namespace eng

@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/AssetStore.h"
+#include "platform/Fields.h"
+#include "platform/MathTypes.h"
+
+namespace eng {
+
+enum class TextureFilter : int32_t { Point = 0, Bilinear = 1 };
+enum class TextureWrap : int32_t { Repeat = 0, Clamp = 1 };
+
+// RGBA8 pixels kept in memory, row 0 at the bottom (texture coordinate v = 0),
+// so headless runs hold textures without any GL context; the renderer uploads
+// a texture the first time it draws it and again whenever `version()` moves.
+//
+// Loaded by name from `<data>/textures/NAME.png` or from a small description
+// `<data>/textures/NAME.json`, for example
+//   {"type": "checker", "width": 64, "height": 64, "cells": 8,
+//    "colorA": [1, 1, 1], "colorB": "#202020", "filter": "point"}
+// Types: solid (color), checker (colorA, colorB, cells), gradient (from, to,
+// "direction": "vertical" | "horizontal"), noise (colorA, colorB, seed,
+// scale), stripes (colorA, colorB, count, "direction"), circle (color,
+// background, feather), ring (color, thickness), roundedRect (color, radius).
+// A few are built in without a file: White, Black, Grey, Checker, Noise,
+// Circle, Ring, RoundedRect.
+class Texture : public Asset {
+public:
+    static constexpr const char* kAssetKind = "texture";
+
+    Texture();
+    Texture(int width, int height, Color fill = Color::white());
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Resizes and fills every pixel.
+    void reset(int width, int height, Color fill);
+    void setPixel(int x, int y, Color c);
+    Color getPixel(int x, int y) const;
+    // Pixel data, 4 bytes per pixel, bottom row first.
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    std::vector<uint8_t>& mutablePixels() { ++version_; return pixels_; }
+
+    TextureFilter filter = TextureFilter::Bilinear;
+    TextureWrap wrap = TextureWrap::Repeat;
+
+    // Changes whenever the pixels may have changed.
+    uint32_t version() const { return version_; }
+    // Distinct for every texture ever made in this process, so GPU caches
+    // never confuse a new texture with a freed one at the same address.
+    uint64_t serial() const { return serial_; }
+
+    // A texture made from a JSON description (see above); nullptr with
+    // `error` on a bad description.
+    static std::unique_ptr<Texture> fromDescription(std::string_view jsonText, std::string& error);
+    // PNG (or any format stb reads) from a file; nullptr with `error`.
+    static std::unique_ptr<Texture> fromImageFile(const std::string& path, std::string& error);
+    // One of the built-in names, or nullptr.
+    static std::unique_ptr<Texture> builtIn(std::string_view name);
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<uint8_t> pixels_;
+    uint32_t version_ = 1;
+    uint64_t serial_;
+};
+
+}  // namespace eng
+
+ENG_ENUM_NAMES(eng::TextureFilter, {"Point", 0}, {"Bilinear", 1})
+ENG_ENUM_NAMES(eng::TextureWrap, {"Repeat", 0}, {"Clamp", 1})
