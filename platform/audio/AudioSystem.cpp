@@ -195,4 +195,10 @@ void AudioSystem::lateFrame(World& world) {
     }
 }
 
+AudioSystem* installAudio(World& world) {
+    if (!world.assets().hasKind(AudioClip::kAssetKind)) registerAudioAssets(world.assets());
+    if (AudioSystem* s = world.system<AudioSystem>()) return s;
+    return world.addSystem<AudioSystem>();
+}
+
 }  // namespace eng

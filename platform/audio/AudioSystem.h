@@ -53,4 +53,8 @@ private:
     bool adopted_ = false;
 };
 
+// Registers the "clip" asset kind and adds the audio system (once). The
+// program opens the device afterwards when it is not headless.
+AudioSystem* installAudio(World& world);
+
 }  // namespace eng

@@ -4,10 +4,7 @@
 
 #include "platform/ComponentRegistry.h"
 #include "platform/ui/RectTransform.h"
-#if __has_include("platform/render/Sprite.h")
 #include "platform/render/Sprite.h"
-#define KEYCARD_HAVE_SPRITE 1
-#endif
 
 namespace eng {
 
@@ -15,9 +12,7 @@ ENG_REGISTER_COMPONENT(Image);
 
 void Image::fields(FieldVisitor& f) {
     graphicFields(f);
-#ifdef KEYCARD_HAVE_SPRITE
     f("sprite", sprite);
-#endif
     f("type", type);
     f("fillMethod", fillMethod);
     f("fillOrigin", fillOrigin);
@@ -34,6 +29,15 @@ void Image::setSprite(Sprite* s) {
 
 void Image::setFillAmount(float v) { fillAmount = std::clamp(v, 0.0f, 1.0f); }
 
-void Image::setNativeSize() {}
+void Image::setNativeSize() {
+    Sprite* s = sprite.get();
+    RectTransform* rt = rectTransform();
+    if (!s || !rt) return;
+    // Anchors spread apart would make sizeDelta a margin, not a size: set the
+    // size the anchors leave over.
+    Vec2 span{0, 0};
+    if (RectTransform* p = rt->parentRect()) span = p->rectSize() * (rt->anchorMax - rt->anchorMin);
+    rt->sizeDelta = s->size() - span;
+}
 
 }  // namespace eng

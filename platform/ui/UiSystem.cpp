@@ -146,4 +146,9 @@ void UiSystem::sceneUnloading(World&) {
     }
 }
 
+UiSystem* installUi(World& world) {
+    if (UiSystem* s = world.system<UiSystem>()) return s;
+    return world.addSystem<UiSystem>();
+}
+
 }  // namespace eng

@@ -52,4 +52,7 @@ private:
     std::vector<class Canvas*> canvases_;       // scratch
 };
 
+// Adds the UI system to the world once and returns it.
+UiSystem* installUi(World& world);
+
 }  // namespace eng
