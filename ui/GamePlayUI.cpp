@@ -1,0 +1,400 @@
+#include "ui/GamePlayUI.h"
+
+#include <cmath>
+
+#include "audio/AudioManager.h"
+#include "core/GameController.h"
+#include "core/GameManager.h"
+#include "core/Prefs.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/TweenSystem.h"
+#include "platform/World.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/FloatingJoystick.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "player/FixedTouchField.h"
+#include "player/PlayerMovement.h"
+
+ENG_REGISTER_COMPONENT(GamePlayUI);
+
+namespace {
+
+void setActive(const eng::Ref<eng::GameObject>& o, bool on) {
+    if (eng::GameObject* g = o.get()) g->setActive(on);
+}
+
+void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
+    if (eng::Text* x = t.get()) x->setText(s);
+}
+
+template <class T>
+T* at(const std::vector<T>& v, int32_t i) {
+    return i >= 0 && static_cast<size_t>(i) < v.size() ? const_cast<T*>(&v[static_cast<size_t>(i)]) : nullptr;
+}
+
+GameController* controller() { return GameController::ins.get(); }
+
+// The chapter-table row being played, or nullptr when there is none.
+const Map* currentRow() {
+    GameController* gc = controller();
+    GameManager* gm = GameManager::ins.get();
+    if (!gc || !gm) return nullptr;
+    return gm->mapAt(gc->numLevel);
+}
+
+TheNumberOfItems* tally(int32_t itemType) {
+    GameController* gc = controller();
+    return gc ? at(gc->theNumberOfItems, itemType) : nullptr;
+}
+
+}  // namespace
+
+void GamePlayUI::fields(eng::FieldVisitor& f) {
+    UIControl::fields(f);
+    f("imgItems", imgItems);
+    f("itemPickUpRight", itemPickUpRight);
+    f("imgItemPickupRight", imgItemPickupRight);
+    f("textItemPickupRight", textItemPickupRight);
+    f("imgKeyPickupRight", imgKeyPickupRight);
+    f("textKeyPickupRight", textKeyPickupRight);
+    f("itemFutile", itemFutile);
+    f("imgItemFutile", imgItemFutile);
+    f("txtItemFutile", txtItemFutile);
+    f("posItemFutile", posItemFutile);
+    f("itemFly", itemFly);
+    f("itemPickupUI", itemPickupUI);
+    f("flyKey", flyKey);
+    f("flyItem", flyItem);
+    f("UIGame", UIGame);
+    f("uIEndGame", uIEndGame);
+    f("panelTextConditions", panelTextConditions);
+    f("textConditions", textConditions);
+    f("popupTutorials", popupTutorials);
+    f("popupTutorialUse", popupTutorialUse);
+    f("paperMap1", paperMap1);
+    f("conditionsMap3", conditionsMap3);
+    f("selection", selection);
+    f("panelNotClick", panelNotClick);
+    f("panelMain", panelMain);
+    f("floatingJoystick", floatingJoystick);
+    f("fixedTouchField", fixedTouchField);
+    f("btnUse", btnUse);
+    f("btnJump", btnJump);
+    f("btnChangeCamDrone", btnChangeCamDrone);
+    f("btnTeleportDrone", btnTeleportDrone);
+    f("btnRewardSpeed", btnRewardSpeed);
+    f("panelSpeed", panelSpeed);
+    f("adsInGame", adsInGame);
+    f("txtAdsInGame", txtAdsInGame);
+    f("clickTutorial", clickTutorial);
+    f("checkActive", checkActive);
+    f("tutorialsPaper", tutorialsPaper);
+}
+
+void GamePlayUI::methods(eng::MethodVisitor& m) {
+    UIControl::methods(m);
+    m("UpdateItemFirst", this, &GamePlayUI::UpdateItemFirst);
+    m("UpdateItemRight", this, &GamePlayUI::UpdateItemRight);
+    m("UpdateItemRight0s", this, &GamePlayUI::UpdateItemRight0s);
+    m("UpdateKeyRight", this, &GamePlayUI::UpdateKeyRight);
+    m("ControlItemPickUp", this, &GamePlayUI::ControlItemPickUp);
+    m("ControlItemFutileFly", this, &GamePlayUI::ControlItemFutileFly);
+    m("UpdateItemFutile", this, &GamePlayUI::UpdateItemFutile);
+    m("UpdateTextConditionNone", this, &GamePlayUI::UpdateTextConditionNone);
+    m.visit({"UpdateTextSpeech", eng::MethodArg::Kind::String,
+             [this](const eng::MethodArg& a) { UpdateTextSpeech(a.s, std::string()); }});
+    m("EndGame", this, &GamePlayUI::EndGame);
+    m("ShowSuggest", this, &GamePlayUI::ShowSuggest);
+    m("HideShowSuggest", this, &GamePlayUI::HideShowSuggest);
+    m("HideTutorialsMap1", this, &GamePlayUI::HideTutorialsMap1);
+    m("HidePaperMap1", this, &GamePlayUI::HidePaperMap1);
+    m("HideConditionsMap3", this, &GamePlayUI::HideConditionsMap3);
+    m("ActiveGamePlay", this, &GamePlayUI::ActiveGamePlay);
+    m("Hide", this, &GamePlayUI::Hide);
+    m("PlayGame", this, &GamePlayUI::PlayGame);
+}
+
+// ---- enabling and disabling ---------------------------------------------------
+
+void GamePlayUI::onEnable() {
+    if (AudioManager* a = AudioManager::ins.get()) {
+        a->StopBackGround();
+        a->PlayBackGroundIngame();
+    }
+    setActive(btnChangeCamDrone, false);
+    setActive(btnTeleportDrone, false);
+    setActive(panelNotClick, false);
+    setActive(selection, true);
+    if (AudioManager* a = AudioManager::ins.get()) {
+        a->checkRandomNnoiseTrask = false;
+        a->StopOtherJumpAndMove(PreConsts::AUDIO_STEP);
+    }
+    if (eng::FloatingJoystick* j = floatingJoystick.get()) {
+        j->setEnabled(true);
+        j->resetInput();
+    }
+    setActive(panelSpeed, false);
+    setActive(adsInGame, false);
+    setActive(panelTextConditions, false);
+    setActive(uIEndGame, false);
+    PlayGame();
+    startRoutine(ShowConditionRight());
+    setCanvasMode(eng::RenderMode::ScreenSpaceOverlay);
+    ShowLight();
+    if (Prefs::LEVEL == 0)
+        ShowSuggest();
+    else
+        HideShowSuggest();
+    logLevelEvents();
+}
+
+void GamePlayUI::logLevelEvents() {
+    GameController* gc = controller();
+    if (!gc) return;
+    const int32_t n = gc->numLevel;
+    eng::Analytics& analytics = eng::Analytics::of(world());
+    const int32_t started = Prefs::LEVEL_START;
+    if (n == started && started <= 2) {
+        Prefs::LEVEL_START = started + 1;
+        analytics.logEvent("START_LEVEL_00" + std::to_string(started + 1));
+    }
+    analytics.logEvent("PLAY_LEVEL_00" + std::to_string(n + 1));
+}
+
+void GamePlayUI::onDisable() {
+    if (GameController* gc = controller()) {
+        if (auto* p = gc->playerMovement.get()) world().destroy(&p->gameObject());
+        if (eng::GameObject* d = gc->droneObject.get()) world().destroy(d);
+        setActive(gc->droneControl, false);
+    }
+    if (AudioManager* a = AudioManager::ins.get()) a->checkRandomNnoiseTrask = true;
+    if (eng::FloatingJoystick* j = floatingJoystick.get()) j->resetInput();
+    Prefs::SAVE_DRONECONTROL = 0;
+}
+
+void GamePlayUI::PlayGame() {
+    for (auto& o : UIGame) setActive(o, true);
+    if (GameManager* gm = GameManager::ins.get()) {
+        for (size_t i = 0; i < gm->dataItemFutile.size(); ++i) {
+            const int32_t number = gm->dataItemFutile[i].number;
+            if (number < 1)
+                if (auto* img = at(itemFutile, static_cast<int32_t>(i)))
+                    if (eng::Image* im = img->get()) im->color = eng::Color::grey();
+            if (number > 0)
+                if (auto* t = at(txtItemFutile, static_cast<int32_t>(i))) setText(*t, std::to_string(number));
+        }
+    }
+    setActive(uIEndGame, false);
+}
+
+eng::Routine GamePlayUI::ShowConditionRight() {
+    co_await eng::waitSeconds(0.1);
+    const Map* row = currentRow();
+    setActive(itemPickUpRight, row && row->condition1 > 0);
+}
+
+void GamePlayUI::onFrame() {
+    if (world().input().getMouseButtonDown(0) && Prefs::LEVEL == 0) HideShowSuggest();
+}
+
+// ---- counters ------------------------------------------------------------------
+
+void GamePlayUI::setItemIcon(int32_t itemType) {
+    eng::Image* img = imgItemPickupRight.get();
+    if (!img) return;
+    auto* sprite = at(imgItems, itemType);
+    img->setSprite(sprite ? sprite->get() : nullptr);
+    shake(img->transform());
+    img->setNativeSize();
+}
+
+void GamePlayUI::shake(eng::Transform& t) {
+    // Rewind whatever was playing on this icon so repeated pick-ups never
+    // leave it at a shaken size.
+    world().tweens().killTarget(&t, false);
+    t.setLocalScale({1, 1, 1});
+    constexpr double kTime = 0.5;
+    constexpr float kStrength = 0.5f;
+    constexpr int kVibrato = 10;
+    eng::Ref<eng::Transform> target(&t);
+    world().tweens().value(t, 0, 1, kTime, [target](float k) {
+        eng::Transform* tr = target.get();
+        if (!tr) return;
+        const float amount = kStrength * (1 - k) * std::sin(k * kVibrato * 3.14159265f);
+        tr->setLocalScale({1 + amount, 1 + amount, 1 + amount});
+    }).setEase(eng::Ease::Linear).onComplete([target] {
+        if (eng::Transform* tr = target.get()) tr->setLocalScale({1, 1, 1});
+    });
+}
+
+void GamePlayUI::UpdateItem(int32_t value) {
+    setItemIcon(value);
+    const Map* row = currentRow();
+    if (!row) return;
+    TheNumberOfItems* a = tally(row->locationItem);
+    if (!a) return;
+    if (a->quantityToReach >= 1) {
+        setText(textItemPickupRight, std::to_string(a->number));
+    } else if (TheNumberOfItems* b = tally(row->locationItem2)) {
+        setText(textItemPickupRight, std::to_string(b->number));
+    }
+}
+
+void GamePlayUI::UpdateItemRight(int32_t value) { startRoutine(IeUpdateItemRight(value)); }
+
+eng::Routine GamePlayUI::IeUpdateItemRight(int32_t value) {
+    co_await eng::waitSeconds(2);
+    UpdateItem(value);
+}
+
+void GamePlayUI::UpdateItemRight0s(int32_t value) { startRoutine(IeUpdateItemRight0s(value)); }
+
+eng::Routine GamePlayUI::IeUpdateItemRight0s(int32_t value) {
+    UpdateItem(value);
+    co_await eng::waitSeconds(0.1);
+    const Map* row = currentRow();
+    if (!row) co_return;
+    TheNumberOfItems* a = tally(row->locationItem);
+    if (a && a->quantityToReach == 0) setItemIcon(row->locationItem2);
+}
+
+void GamePlayUI::UpdateKeyRight() { startRoutine(IeUpdateKeyRight()); }
+
+eng::Routine GamePlayUI::IeUpdateKeyRight() {
+    co_await eng::waitSeconds(2);
+    if (eng::Image* img = imgKeyPickupRight.get()) {
+        auto* sprite = at(imgItems, 1);
+        img->setSprite(sprite ? sprite->get() : nullptr);
+    }
+    if (eng::Text* t = textKeyPickupRight.get()) shake(t->transform());
+    if (eng::Image* img = imgKeyPickupRight.get()) img->setNativeSize();
+    if (TheNumberOfItems* keys = tally(1)) setText(textKeyPickupRight, std::to_string(keys->number));
+}
+
+void GamePlayUI::UpdateItemFirst(int32_t value) {
+    GameManager* gm = GameManager::ins.get();
+    const Map* row = gm ? gm->mapAt(value) : nullptr;
+    if (!row) return;
+    if (eng::Image* img = imgItemPickupRight.get()) {
+        auto* sprite = at(imgItems, row->locationItem);
+        img->setSprite(sprite ? sprite->get() : nullptr);
+        img->setNativeSize();
+    }
+    if (TheNumberOfItems* a = tally(row->locationItem)) setText(textItemPickupRight, std::to_string(a->number));
+    if (eng::Image* img = imgKeyPickupRight.get()) {
+        auto* sprite = at(imgItems, 0);
+        img->setSprite(sprite ? sprite->get() : nullptr);
+        img->setNativeSize();
+    }
+    if (TheNumberOfItems* k = tally(0)) setText(textKeyPickupRight, std::to_string(k->number));
+}
+
+void GamePlayUI::UpdateTextConditionNone() {
+    if (GameController* gc = controller())
+        for (auto& r : gc->theNumberOfItems) r.number = 0;
+    setText(textItemPickupRight, "0");
+    setText(textKeyPickupRight, "0");
+}
+
+// ---- flights -------------------------------------------------------------------
+
+void GamePlayUI::flyIcon(eng::Sprite* sprite, eng::Transform* landing, double moveTime, int32_t toyToCount) {
+    eng::Image* fly = itemFly.get();
+    if (!fly) return;
+    if (eng::Image* last = itemPickupUI.get()) last->setSprite(sprite);
+    fly->setSprite(sprite);
+    eng::Transform& t = fly->transform();
+    // One shared icon: a new pick-up restarts it from the centre.
+    world().tweens().killTarget(&t, false);
+    fly->gameObject().setActive(true);
+    fly->setNativeSize();
+    t.setLocalScale({0, 0, 0});
+    t.setLocalPosition({0, 0, 0});
+    auto& tw = world().tweens();
+    tw.scale(t, {3, 3, 3}, 0.5);
+    if (landing) tw.localMove(t, landing->localPosition(), moveTime).setDelay(1).setEase(eng::Ease::OutExpo);
+    eng::Ref<GamePlayUI> self(this);
+    eng::Ref<eng::Image> flyRef(fly);
+    tw.scale(t, {1, 1, 1}, 1).setDelay(1).onComplete([self, flyRef, toyToCount] {
+        if (toyToCount >= 0)
+            if (GamePlayUI* ui = self.get()) {
+                GameManager* gm = GameManager::ins.get();
+                const SaveItemFutile* toy = gm ? at(gm->dataItemFutile, toyToCount) : nullptr;
+                if (toy)
+                    if (auto* txt = at(ui->txtItemFutile, toyToCount)) setText(*txt, std::to_string(toy->number));
+                if (auto* img = at(ui->itemFutile, toyToCount))
+                    if (eng::Image* im = img->get()) im->color = eng::Color::white();
+            }
+        if (eng::Image* f = flyRef.get()) f->gameObject().setActive(false);
+    });
+}
+
+void GamePlayUI::ControlItemPickUp(int32_t numItem) {
+    auto* sprite = at(imgItems, numItem);
+    flyIcon(sprite ? sprite->get() : nullptr, numItem == 1 ? flyKey.get() : flyItem.get(), 0.7, -1);
+}
+
+void GamePlayUI::ControlItemFutileFly(int32_t numItem) {
+    auto* sprite = at(imgItemFutile, numItem);
+    auto* landing = at(posItemFutile, numItem);
+    flyIcon(sprite ? sprite->get() : nullptr, landing ? landing->get() : nullptr, 0.3, numItem);
+}
+
+void GamePlayUI::UpdateItemFutile(int32_t number) { ControlItemFutileFly(number); }
+
+// ---- messages and panels -------------------------------------------------------
+
+void GamePlayUI::UpdateTextSpeech(std::string content, std::string content2) {
+    startRoutine(IeTextSpeech(std::move(content), std::move(content2)));
+}
+
+eng::Routine GamePlayUI::IeTextSpeech(std::string content, std::string content2) {
+    // Hiding first restarts whatever the panel plays when it appears.
+    setActive(panelTextConditions, false);
+    setActive(panelTextConditions, true);
+    setText(textConditions, content);
+    if (content2.empty()) co_return;
+    co_await eng::waitSeconds(5.3);
+    setActive(panelTextConditions, false);
+    setActive(panelTextConditions, true);
+    setText(textConditions, content2);
+}
+
+void GamePlayUI::EndGame() {
+    for (auto& o : UIGame) setActive(o, false);
+    setActive(uIEndGame, true);
+}
+
+void GamePlayUI::ShowSuggest() {
+    clickTutorial = false;
+    setActive(popupTutorials, true);
+}
+
+void GamePlayUI::HideShowSuggest() {
+    if (clickTutorial) return;
+    setActive(popupTutorials, false);
+    clickTutorial = true;
+}
+
+void GamePlayUI::HideTutorialsMap1() { HideShowSuggest(); }
+
+void GamePlayUI::HidePaperMap1() { setActive(paperMap1, false); }
+
+void GamePlayUI::HideConditionsMap3() { setActive(conditionsMap3, false); }
+
+void GamePlayUI::ActiveGamePlay() {
+    if (checkActive) {
+        setActive(panelMain, true);
+        checkActive = false;
+    } else {
+        setActive(panelMain, false);
+        checkActive = true;
+    }
+}
+
+void GamePlayUI::Hide() { gameObject().setActive(false); }
