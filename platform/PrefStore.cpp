@@ -32,6 +32,12 @@ void PrefStore::open(std::string path) {
     std::error_code ec;
     if (!fs::exists(path_, ec)) return;
     std::ifstream in(path_);
+    if (!fs::is_regular_file(path_, ec) || !in) {
+        // Not damage we can judge: leave it alone and keep this run in memory.
+        Log::error(path_ + ": preference file cannot be read; settings will not be saved this run");
+        path_.clear();
+        return;
+    }
     std::stringstream ss;
     ss << in.rdbuf();
     std::string why;
