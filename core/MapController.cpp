@@ -1,0 +1,386 @@
+#include "core/MapController.h"
+
+#include "audio/AudioManager.h"
+#include "core/GameController.h"
+#include "core/PreConsts.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Log.h"
+#include "platform/TweenSystem.h"
+#include "platform/World.h"
+#include "platform/anim/Animator.h"
+#include "platform/scene/FieldCodec.h"
+#include "platform/ui/Image.h"
+#include "player/PlayerMovement.h"
+#include "player/SetCamControl.h"
+#include "ui/GamePlayUI.h"
+#include "ui/IntroUI.h"
+#include "ui/UIManager.h"
+
+ENG_REGISTER_COMPONENT(MapController);
+
+void MapController::fields(eng::FieldVisitor& f) {
+    f("birdsPrefabs", birdsPrefabs);
+    f("enemyController", enemyController);
+    f("parentBirds", parentBirds);
+    f("miniGames", miniGames);
+    f("itemCondition", itemCondition);
+    f("pointMoveAI", pointMoveAI);
+    f("pointSpawnDrone", pointSpawnDrone);
+    f("locationTeleport", locationTeleport);
+    f("spawnAgains", spawnAgains);
+    f("spawnPlayer", spawnPlayer);
+    f("posDrone", posDrone);
+    f("endPlayer", endPlayer);
+    f("objEndGame", objEndGame);
+    f("toysMax", toysMax);
+    f("toys", toys);
+    f("numberSword", numberSword);
+    f("checkKeyCard", checkKeyCard);
+    f("imgChangeColorPre", imgChangeColorPre);
+    f("changeTextMap2", changeTextMap2);
+    f("miniGameTrue", miniGameTrue);
+    f("childPlayer", childPlayer);
+    f("oldPlayer", oldPlayer);
+    f("camIntro", camIntro);
+    f("posMoveIntro", posMoveIntro);
+    f("posMoveOldIntro", posMoveOldIntro);
+    f("doorIntro", doorIntro);
+    f("setActiveTrueObj", setActiveTrueObj);
+    f("removeObj", removeObj);
+}
+
+void MapController::methods(eng::MethodVisitor& m) {
+    m("IntroGame", this, &MapController::IntroGame);
+    m("NextIntro", this, &MapController::NextIntro);
+    m("ChangeColorMap1", this, &MapController::ChangeColorMap1);
+    m("MovePosition", this, &MapController::MovePosition);
+    m("MoveRotation", this, &MapController::MoveRotation);
+    m("ResetMap1", this, &MapController::ResetMap1);
+    m("ResetMap2", this, &MapController::ResetMap2);
+    m("ResetMap3", this, &MapController::ResetMap3);
+}
+
+void MapController::onCreate() { ins = this; }
+
+void MapController::onDestroy() {
+    if (ins.get() == this) ins.reset();
+}
+
+void MapController::onDisable() {
+    for (auto& r : removeObj)
+        if (eng::GameObject* o = r.get()) world().destroy(o);
+}
+
+// ---- intro helpers -------------------------------------------------------------
+
+namespace {
+
+IntroUI* introScreen() { return UIManager::ins ? UIManager::ins->introUI.get() : nullptr; }
+
+void setActive(const eng::Ref<eng::GameObject>& r, bool on) {
+    if (eng::GameObject* o = r.get()) o->setActive(on);
+}
+void setActive(const eng::Ref<eng::Transform>& r, bool on) {
+    if (eng::Transform* t = r.get()) t->gameObject().setActive(on);
+}
+
+}  // namespace
+
+bool MapController::introActive() const {
+    eng::GameObject* root = introRoot_.get();
+    return root && root->activeInHierarchy();
+}
+
+void MapController::setBlendTime(float seconds) { blendTime_ = seconds; }
+
+void MapController::showCam(size_t i, bool on) {
+    if (i < camIntro.size()) setActive(camIntro[i], on);
+}
+
+void MapController::showPlayer(bool on) {
+    GameController* gc = GameController::ins.get();
+    PlayerMovement* p = gc ? gc->playerMovement.get() : nullptr;
+    if (p) p->gameObject().setActive(on);
+}
+
+void MapController::setIntroPicture(const eng::Color& c) {
+    IntroUI* ui = introScreen();
+    if (eng::Image* img = ui ? ui->mainIntro.get() : nullptr) img->color = c;
+}
+
+void MapController::showIntroText(bool on) {
+    if (IntroUI* ui = introScreen()) setActive(ui->txtIntro, on);
+}
+
+void MapController::fadeIntroPicture(const eng::Color& to, double seconds, void (MapController::*then)()) {
+    IntroUI* ui = introScreen();
+    eng::Image* img = ui ? ui->mainIntro.get() : nullptr;
+    if (!img) {
+        // Without the picture the sequence still keeps its timing.
+        world().tweens().delayedCall(this, seconds, [this, then] { (this->*then)(); });
+        return;
+    }
+    eng::Ref<eng::Image> ref(img);
+    world()
+        .tweens()
+        .color(
+            *img, [ref] { return ref ? ref->color : eng::Color::clear(); },
+            [ref](const eng::Color& c) {
+                if (ref) ref->color = c;
+            },
+            to, seconds)
+        .setOwner(this)
+        .onComplete([this, then] { (this->*then)(); });
+}
+
+void MapController::slideDoors(float leftDx, float rightDx, void (MapController::*then)()) {
+    eng::Transform* left = doorIntro.size() > 0 ? doorIntro[0].get() : nullptr;
+    eng::Transform* right = doorIntro.size() > 1 ? doorIntro[1].get() : nullptr;
+    auto& tw = world().tweens();
+    if (left) tw.localMove(*left, left->localPosition() + eng::Vec3(leftDx, 0, 0), 1).setOwner(this);
+    if (right) {
+        eng::Tween t = tw.localMove(*right, right->localPosition() + eng::Vec3(rightDx, 0, 0), 1).setOwner(this);
+        if (then) t.onComplete([this, then] { (this->*then)(); });
+    } else if (then) {
+        tw.delayedCall(this, 1, [this, then] { (this->*then)(); });
+    }
+}
+
+// ---- the intro -----------------------------------------------------------------
+
+void MapController::IntroGame() { startRoutine(IEIntroGame()); }
+
+eng::Routine MapController::IEIntroGame() {
+    // t = 0
+    showPlayer(false);
+    setActive(childPlayer, true);
+    if (AudioManager::ins) AudioManager::ins->PlayOther(PreConsts::AUDIO_IntroGame);
+    setIntroPicture(eng::Color::clear());
+    showIntroText(false);
+    showCam(0, true);
+    IntroUI* ui = introScreen();
+    introRoot_ = ui ? &ui->gameObject() : nullptr;
+    fadeIntroPicture(eng::Color::clear(), 0.5, &MapController::stepA);
+    co_await eng::waitSeconds(8.5);
+    // t = 8.5
+    if (introActive()) slideDoors(-kDoorSlide, kDoorSlide, &MapController::stepB);
+    co_await eng::waitSeconds(21.5);
+    // t = 30
+    if (introActive()) finishIntro();
+}
+
+void MapController::stepA() {
+    if (!introActive()) return;
+    setBlendTime(15);
+    showCam(0, false);
+    showCam(1, true);
+}
+
+void MapController::stepB() {
+    if (!introActive()) return;
+    slideDoors(kDoorSlide, -kDoorSlide, nullptr);
+    eng::Transform* child = childPlayer.get();
+    if (!child) return;
+    if (auto* anim = child->gameObject().getComponent<eng::Animator>()) anim->setEnabled(true);
+    if (posMoveIntro.size() > 0 && posMoveIntro[0])
+        world()
+            .tweens()
+            .localMove(*child, posMoveIntro[0]->localPosition(), 0.75)
+            .setEase(eng::Ease::Linear)
+            .setOwner(this)
+            .onComplete([this] { stepC(); });
+}
+
+void MapController::stepC() {
+    if (!introActive()) return;
+    eng::Transform* child = childPlayer.get();
+    if (!child) return;
+    world().tweens().localRotate(*child, {0, 270, 0}, 0.2).setOwner(this);
+    if (posMoveIntro.size() > 1 && posMoveIntro[1])
+        world()
+            .tweens()
+            .localMove(*child, posMoveIntro[1]->localPosition(), 0.75)
+            .setEase(eng::Ease::Linear)
+            .setOwner(this)
+            .onComplete([this] { stepD(); });
+}
+
+void MapController::stepD() {
+    if (!introActive()) return;
+    eng::Transform* child = childPlayer.get();
+    if (!child) return;
+    world().tweens().localRotate(*child, {0, 180, 0}, 0.2).setOwner(this);
+    if (posMoveIntro.size() > 2 && posMoveIntro[2])
+        world()
+            .tweens()
+            .localMove(*child, posMoveIntro[2]->localPosition(), 1)
+            .setEase(eng::Ease::Linear)
+            .setOwner(this)
+            .onComplete([this] { stepE(); });
+}
+
+void MapController::stepE() {
+    // Only recolours the picture and shows the text, so it runs unchecked.
+    setIntroPicture(eng::Color::white());
+    showIntroText(true);
+    fadeIntroPicture(eng::Color::white(), 3, &MapController::stepF);
+}
+
+void MapController::stepF() {
+    if (!introActive()) return;
+    setIntroPicture(eng::Color::clear());
+    showIntroText(false);
+    setActive(childPlayer, false);
+    setActive(oldPlayer, true);
+    setBlendTime(0);
+    showCam(1, false);
+    showCam(2, true);
+    if (oldPlayer && posMoveOldIntro)
+        world().tweens().localMove(oldPlayer->transform(), posMoveOldIntro->localPosition(), 1).setOwner(this);
+    slideDoors(-kDoorSlide, kDoorSlide, &MapController::stepG);
+    if (introActive()) fadeIntroPicture(eng::Color::clear(), 0.5, &MapController::stepH);
+}
+
+void MapController::stepG() {
+    if (!introActive()) return;
+    slideDoors(kDoorSlide, -kDoorSlide, nullptr);
+}
+
+void MapController::stepH() {
+    if (!introActive()) return;
+    setBlendTime(4);
+    showCam(2, false);
+    showCam(3, true);
+    fadeIntroPicture(eng::Color::clear(), 4.5, &MapController::stepI);
+}
+
+void MapController::stepI() {
+    if (!introActive()) return;
+    setBlendTime(9.5f);
+    showCam(3, false);
+    showCam(4, true);
+}
+
+void MapController::finishIntro() {
+    setBlendTime(0);
+    setActive(oldPlayer, false);
+    showCam(4, false);
+    showPlayer(true);
+    if (UIManager::ins) UIManager::ins->ShowUI(MenuUI::GamePlay);
+    if (UIManager::ins && UIManager::ins->gamePlay && GameController::ins)
+        UIManager::ins->gamePlay->UpdateItemFirst(GameController::ins->numLevel);
+}
+
+void MapController::NextIntro() {
+    stopAllRoutines();
+    // Tweens still under way would carry the doors open again after they
+    // were put back: end every intro tween with the routine.
+    world().tweens().killTarget(this);
+    if (doorIntro.size() > 0 && doorIntro[0]) doorIntro[0]->setLocalPosition({-0.01869608f, 1.110223e-18f, -0.006f});
+    if (doorIntro.size() > 1 && doorIntro[1])
+        doorIntro[1]->setLocalPosition({0.01869607f, 1.110223e-18f, -0.005999994f});
+    for (auto& c : camIntro) setActive(c, false);
+    setBlendTime(0);
+    setActive(childPlayer, false);
+    setActive(oldPlayer, false);
+    showPlayer(true);
+    if (UIManager::ins) UIManager::ins->ShowUI(MenuUI::GamePlay);
+    if (UIManager::ins && UIManager::ins->gamePlay && GameController::ins)
+        UIManager::ins->gamePlay->UpdateItemFirst(GameController::ins->numLevel);
+}
+
+// ---- colour puzzle -------------------------------------------------------------
+
+const MiniGame* MapController::miniGame(int32_t i) const {
+    if (i >= 0 && static_cast<size_t>(i) < miniGames.size()) return &miniGames[static_cast<size_t>(i)];
+    eng::Log::error("MapController on \"" + gameObject().path() + "\": miniGames[" + std::to_string(i) +
+                    "] does not exist (" + std::to_string(miniGames.size()) + " puzzles)");
+    return nullptr;
+}
+
+namespace {
+
+// A piece's solved flag, read from whichever of its components declares it.
+bool pieceSolved(eng::GameObject& piece) {
+    for (auto& c : piece.components()) {
+        std::string err;
+        eng::FieldSlot slot = eng::FieldCodec::find(*c, "checkMiniGame", err);
+        if (slot && slot.type->kind == eng::FieldKind::Bool) return *static_cast<bool*>(slot.ptr);
+    }
+    return false;
+}
+
+}  // namespace
+
+void MapController::ChangeColorMap1(int32_t sttMiniGame) {
+    const MiniGame* g = miniGame(sttMiniGame);
+    if (!g) return;
+    for (auto& r : g->items) {
+        eng::GameObject* piece = r.get();
+        if (!piece || !pieceSolved(*piece)) return;
+    }
+    for (auto& r : g->items) r->setTag(PreConsts::TAG_UNTAGGED);
+    if (GameController::ins) GameController::ins->showRewards = true;
+    if (AudioManager::ins) AudioManager::ins->PlayOther(PreConsts::AUDIO_COMPLETEDCOLOR);
+    MovePosition(sttMiniGame);
+}
+
+void MapController::MovePosition(int32_t sttMi) {
+    const MiniGame* g = miniGame(sttMi);
+    if (!g || !g->moveObj || g->rotations == Rotation::NONE) return;
+    eng::Transform& t = *g->moveObj;
+    eng::Vec3 to = t.localPosition();
+    switch (g->rotations) {
+        case Rotation::MOVEX: to.x += g->rotation; break;
+        case Rotation::MOVEY: to.y += g->rotation; break;
+        case Rotation::MOVEZ: to.z += g->rotation; break;
+        case Rotation::NONE: return;
+    }
+    world().tweens().localMove(t, to, 2);
+}
+
+void MapController::MoveRotation(int32_t sttMi) {
+    const MiniGame* g = miniGame(sttMi);
+    if (!g || !g->moveObj) return;
+    eng::Vec3 to{0, 0, 0};
+    switch (g->rotations) {
+        case Rotation::MOVEX: to.x = g->rotation; break;
+        case Rotation::MOVEY: to.y = g->rotation; break;
+        case Rotation::MOVEZ: to.z = g->rotation; break;
+        case Rotation::NONE: return;
+    }
+    world().tweens().localRotate(*g->moveObj, to, 1.5);
+}
+
+// ---- resets after a revive -----------------------------------------------------
+
+void MapController::ResetMap1() {
+    const int32_t vt = GameController::ins ? GameController::ins->vtSpawnAgain : 0;
+    if (eng::GameObject* old = enemyController.get()) world().destroy(old);
+    enemyController = nullptr;
+    if (!birdsPrefabs.empty()) {
+        eng::GameObject* parent = parentBirds ? &parentBirds->gameObject() : nullptr;
+        if (eng::GameObject* birds = world().instantiate(birdsPrefabs, parent)) {
+            birds->transform().setLocalPosition({0.0124f, -0.0246f, -0.0001f});
+            enemyController = birds;
+            birds->setActive(false);
+        }
+    }
+    if (vt == 0 || vt == 1)
+        for (auto& o : setActiveTrueObj) setActive(o, true);
+}
+
+void MapController::ResetMap2() {
+    const int32_t vt = GameController::ins ? GameController::ins->vtSpawnAgain : 0;
+    if (vt == 0)
+        for (auto& o : setActiveTrueObj) setActive(o, true);
+}
+
+void MapController::ResetMap3() {
+    const int32_t vt = GameController::ins ? GameController::ins->vtSpawnAgain : 0;
+    if (vt != 0) return;
+    if (SetCamControl* cam = GameController::ins ? GameController::ins->playerCam() : nullptr) {
+        cam->tempCamTarget = {0, 90};
+        cam->applyView();
+    }
+}

@@ -1,0 +1,78 @@
+#include "player/PlayerMovement.h"
+
+#include <cmath>
+
+#include "audio/AudioManager.h"
+#include "core/PreConsts.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/World.h"
+
+ENG_REGISTER_COMPONENT(PlayerMovement);
+
+void PlayerMovement::fields(eng::FieldVisitor& f) {
+    f("setCamControl", setCamControl);
+    f("currentPath", currentPath);
+    f("pathMover", pathMover);
+    f("speed", speed);
+    f("move", move);
+    f("gravity", gravity);
+    f("jumpHeight", jumpHeight);
+    f("velocity", velocity);
+    f("camTarget", camTarget);
+    f("groundCheck", groundCheck);
+    f("groundLayer", groundLayer);
+    f("isGrounded", isGrounded);
+    f("distance", distance);
+    f("editor", editor);
+    f("canMove", canMove);
+    f("joystick", joystick);
+}
+
+void PlayerMovement::methods(eng::MethodVisitor& m) { m("Jump", this, &PlayerMovement::Jump); }
+
+float PlayerMovement::jumpSpeed(float height, float gravity) { return std::sqrt(height * -2.0f * gravity); }
+
+void PlayerMovement::onEnable() {
+    canMove = true;
+    if (!joystick) joystick = world().findComponent<eng::FloatingJoystick>(true);
+}
+
+void PlayerMovement::Jump() {
+    if (!isGrounded) return;
+    if (AudioManager::ins) AudioManager::ins->PlayOtherJumpAndMove(PreConsts::AUDIO_JUMP);
+    velocity.y = jumpSpeed(jumpHeight, gravity);
+}
+
+void PlayerMovement::moveBy(const eng::Vec3& delta) { transform().translate(delta); }
+
+bool PlayerMovement::groundTest() const { return isGrounded; }
+
+void PlayerMovement::onFrame() {
+    const eng::Input& in = world().input();
+    const float dt = static_cast<float>(world().time().deltaTime);
+    if (in.getKeyDown(eng::Key::Z)) editor = true;
+    if (canMove) {
+        float h = 0, v = 0;
+        if (editor) {
+            h = in.getAxisRaw("Horizontal");
+            v = in.getAxisRaw("Vertical");
+        } else if (eng::FloatingJoystick* j = joystick.get()) {
+            h = j->horizontal();
+            v = j->vertical();
+        }
+        eng::Vec3 r = eng::kRight, fw = eng::kForward;
+        if (eng::GameObject* pivot = camTarget.get()) {
+            r = pivot->transform().right();
+            fw = pivot->transform().forward();
+        }
+        move = walkVector(h, v, r, fw);
+        moveBy(move * speed * dt);
+        isGrounded = groundTest();
+    }
+    if (isGrounded) {
+        if (in.getKeyDown(eng::Key::Space)) Jump();
+    } else {
+        velocity.y += gravity * dt;
+    }
+    moveBy(velocity * dt);
+}
