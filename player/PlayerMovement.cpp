@@ -43,6 +43,8 @@ void PlayerMovement::Jump() {
     velocity.y = jumpSpeed(jumpHeight, gravity);
 }
 
+void PlayerMovement::teleport(const eng::Vec3& worldPos) { transform().setPosition(worldPos); }
+
 void PlayerMovement::moveBy(const eng::Vec3& delta) { transform().translate(delta); }
 
 bool PlayerMovement::groundTest() const { return isGrounded; }

@@ -34,6 +34,8 @@ public:
 
     // Jumps when grounded; a jump in the air does nothing.
     void Jump();
+    // Puts the player at a world position at once (scripted scenes and tests).
+    void teleport(const eng::Vec3& worldPos);
 
     // The walking vector for stick values h, v and the pivot's world axes.
     // The forward axis is used as it is, so a pitched pivot walks slower.
