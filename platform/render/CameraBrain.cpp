@@ -1,0 +1,85 @@
+#include "platform/render/CameraBrain.h"
+
+#include <algorithm>
+
+#include "platform/Camera.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/GameObject.h"
+#include "platform/World.h"
+#include "platform/render/VirtualCamera.h"
+
+namespace eng {
+
+void CameraBrain::fields(FieldVisitor& f) { f("defaultBlendTime", defaultBlendTime); }
+
+void CameraBrain::onEnable() {
+    // Whatever was live before the brain woke up is taken as it stands.
+    active_ = VirtualCamera::winner(world());
+    hasActive_ = active_.get() != nullptr;
+    blending_ = false;
+    applyPose();
+}
+
+void CameraBrain::onLateFrame() { advance(world().time().deltaTime); }
+
+Camera* CameraBrain::camera() const { return gameObject().getComponent<Camera>(); }
+
+float CameraBrain::blendProgress() const {
+    if (!blending_ || duration_ <= 0) return 1;
+    return static_cast<float>(std::clamp(elapsed_ / duration_, 0.0, 1.0));
+}
+
+void CameraBrain::advance(double dt) {
+    VirtualCamera* winner = VirtualCamera::winner(world());
+    VirtualCamera* current = active_.get();
+    if (winner != current || (hasActive_ && !current)) {
+        if (winner) {
+            Camera* cam = camera();
+            const bool fromSomewhere = current != nullptr || hasActive_ || blending_;
+            if (defaultBlendTime > 0 && fromSomewhere) {
+                // Start from the pose on screen now, mid-blend or not.
+                fromPosition_ = transform().position();
+                fromRotation_ = transform().rotation();
+                fromFov_ = cam ? cam->fieldOfView : winner->fieldOfView;
+                blending_ = true;
+                elapsed_ = 0;
+                duration_ = defaultBlendTime;
+            } else {
+                blending_ = false;
+            }
+        } else {
+            blending_ = false;
+        }
+        active_ = winner;
+        hasActive_ = winner != nullptr;
+        applyPose();
+        return;  // a blend starts at its first pose in the frame of the switch
+    }
+    if (blending_) {
+        elapsed_ += std::max(0.0, dt);
+        if (elapsed_ >= duration_) blending_ = false;
+    }
+    applyPose();
+}
+
+void CameraBrain::applyPose() {
+    VirtualCamera* v = active_.get();
+    if (!v) return;
+    Vec3 pos = v->posePosition();
+    Quat rot = v->poseRotation();
+    float fov = v->fieldOfView;
+    if (blending_ && duration_ > 0) {
+        float t = blendProgress();
+        t = t * t * (3 - 2 * t);
+        pos = fromPosition_ + (pos - fromPosition_) * t;
+        rot = glm::slerp(fromRotation_, rot, t);
+        fov = fromFov_ + (fov - fromFov_) * t;
+    }
+    transform().setPosition(pos);
+    transform().setRotation(rot);
+    if (Camera* cam = camera()) cam->fieldOfView = fov;
+}
+
+ENG_REGISTER_COMPONENT(CameraBrain);
+
+}  // namespace eng
