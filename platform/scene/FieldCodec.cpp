@@ -21,6 +21,7 @@ Handled* refTarget(const void* slot) { return static_cast<const Ref<Handled>*>(s
 void setRef(void* slot, Handled* h) { *static_cast<Ref<Handled>*>(slot) = Ref<Handled>(h); }
 
 std::string floatText(float f) {
+    if (f == 0) f = 0;  // no "-0" from rotations that come out at minus zero
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, f);
     return std::string(buf, r.ptr);
@@ -289,8 +290,11 @@ bool FieldCodec::fromJson(const Json& v, void* ptr, const FieldType& type, Field
                 error = std::string("expected the name of a ") + type.name + ", got " + jsonKindName(v);
                 return false;
             }
+            const std::string before = name;
             name = v.get<std::string>();
-            return resolver.asset(ptr, type, name, error);
+            if (resolver.asset(ptr, type, name, error)) return true;
+            name = before;
+            return false;
         }
         case FieldKind::Array: {
             if (!v.is_array()) {
@@ -468,9 +472,16 @@ bool FieldCodec::fromText(std::string_view text, void* ptr, const FieldType& typ
             }
             break;
     }
+    // Arrays and records are written part by part; a value refused halfway
+    // must not leave the field half-changed, so put the old value back.
+    const Json before = type.kind == FieldKind::Array || type.kind == FieldKind::Record ? toJson(ptr, type) : Json();
     std::string where;
     if (!fromJson(v, ptr, type, resolver, where, error)) {
         if (!where.empty()) error = "at " + where + ": " + error;
+        if (!before.is_null()) {
+            std::string ignoredWhere, ignoredError;
+            fromJson(before, ptr, type, resolver, ignoredWhere, ignoredError);
+        }
         return false;
     }
     return true;
@@ -535,7 +546,7 @@ FieldSlot FieldCodec::find(Component& c, std::string_view path, std::string& err
         if (t.kind == FieldKind::Array) {
             int32_t idx;
             if (!parseInt(parts[i], idx) || idx < 0) {
-                error = "\"" + parts[i] + "\" is not an index into " + std::string(path.substr(0, 0)) + parts[i - 1];
+                error = "\"" + parts[i] + "\" is not an index into " + parts[i - 1];
                 return {};
             }
             size_t n = t.arraySize(slot.ptr);
@@ -555,7 +566,7 @@ FieldSlot FieldCodec::find(Component& c, std::string_view path, std::string& err
             }
             slot = next;
         } else {
-            error = parts[i - 1] + " is a " + t.name + ", it has no part \"" + parts[i] + "\"";
+            error = parts[i - 1] + " (" + t.name + ") has no part \"" + parts[i] + "\"";
             return {};
         }
     }

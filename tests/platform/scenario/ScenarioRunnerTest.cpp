@@ -1,0 +1,253 @@
+#include "platform/scenario/ScenarioRunner.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "fixtures/TestComponents.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace {
+
+// Counts what the input showed it, frame by frame, as a game component would.
+class TestInputRecorder : public eng::Component {
+    ENG_COMPONENT(TestInputRecorder)
+public:
+    int32_t frames = 0, spaceDown = 0, spaceHeld = 0, spaceUp = 0;
+    int32_t pointerDowns = 0, pointerMoves = 0, pointerUps = 0;
+    eng::Vec2 lastPointer{0, 0}, dragged{0, 0};
+
+    void fields(eng::FieldVisitor& f) override {
+        f("frames", frames);
+        f("spaceDown", spaceDown);
+        f("spaceHeld", spaceHeld);
+        f("spaceUp", spaceUp);
+        f("pointerDowns", pointerDowns);
+        f("pointerMoves", pointerMoves);
+        f("pointerUps", pointerUps);
+        f("lastPointer", lastPointer);
+        f("dragged", dragged);
+    }
+    void methods(eng::MethodVisitor& m) override {
+        m("Remember", this, &TestInputRecorder::Remember);
+        m("Shout", this, &TestInputRecorder::Shout);
+    }
+    void Remember(int32_t v) { world().prefs().setInt("REMEMBERED", v); }
+    void Shout() { eng::Log::info("recorder says hi"); }
+
+    void onFrame() override {
+        const eng::Input& in = world().input();
+        ++frames;
+        spaceDown += in.getKeyDown(eng::Key::Space);
+        spaceHeld += in.getKey(eng::Key::Space);
+        spaceUp += in.getKeyUp(eng::Key::Space);
+        for (const eng::PointerEvent& e : in.pointerEvents()) {
+            if (e.type == eng::PointerEvent::Type::Down) ++pointerDowns;
+            if (e.type == eng::PointerEvent::Type::Move) ++pointerMoves;
+            if (e.type == eng::PointerEvent::Type::Up) ++pointerUps;
+            lastPointer = e.position;
+        }
+        if (const eng::Touch* t = in.findTouch(0)) dragged += t->deltaPosition;
+    }
+};
+
+}  // namespace
+
+ENG_REGISTER_COMPONENT(TestInputRecorder);
+ENG_REGISTER_COMPONENT(TestTarget);
+ENG_REGISTER_COMPONENT(TestEveryField);
+ENG_REGISTER_COMPONENT(TestProbe);
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::ScenarioStatus;
+
+const std::string kData = std::string(KEYCARD_SOURCE_DIR) + "/tests/platform/scenario/data";
+
+// What a later module registers: a subject, a command and a dump section.
+const bool registered = [] {
+    auto& r = eng::ScenarioRegistry::instance();
+    r.addSubject("testFrames", [](eng::ScenarioRunner& run, const std::vector<std::string>&, eng::ScenarioValue& out) {
+        out = eng::ScenarioValue::scalar(std::to_string(run.world().frameCount()));
+        return ScenarioStatus::ok();
+    });
+    r.addCommand("testDouble", [](eng::ScenarioRunner& run, const std::vector<std::string>& args) {
+        std::string member = args.empty() ? "" : args[0];
+        eng::Component* c = nullptr;
+        if (ScenarioStatus st = run.findComponent("Holder", member, c); !st) return st;
+        static_cast<TestEveryField*>(c)->count *= 2;
+        return ScenarioStatus::ok();
+    });
+    r.addDumpSection("testSection", [](eng::World& w) { return nlohmann::json{{"roots", w.roots().size()}}; });
+    return true;
+}();
+
+class Scenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Log::setEchoLevel(eng::LogLevel::Error);
+        eng::Log::clear();
+        addTestMaterials(world);
+        world.assets().setDataDir(kData);
+        std::string err;
+        ASSERT_TRUE(loader.open(err)) << err;
+        world.setSceneProvider(&loader);
+        ASSERT_TRUE(world.loadSceneNow(0, err)) << err;
+    }
+    ScenarioStatus run(const std::string& text) { return runner.runText(text, "t.scenario"); }
+
+    eng::World world;
+    eng::SceneLoader loader{kData};
+    eng::ScenarioRunner runner{world};
+};
+
+TEST_F(Scenario, EveryCommandRunsThroughTheRealPaths) {
+    const fs::path tmp = fs::temp_directory_path() / ("keycard_scenario_" + std::to_string(::getpid()));
+    fs::create_directories(tmp);
+    const fs::path cwd = fs::current_path();
+    fs::current_path(tmp);
+    ScenarioStatus st = runner.runFile(kData + "/every.scenario");
+    fs::current_path(cwd);
+    EXPECT_EQ(st.code, ScenarioStatus::Ok) << st.message;
+
+    std::ifstream in(tmp / "every-dump.json");
+    ASSERT_TRUE(in) << "dump FILE writes the state";
+    nlohmann::json d = nlohmann::json::parse(in, nullptr, false);
+    fs::remove_all(tmp);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["frame"], world.frameCount());
+    EXPECT_EQ(d["buildIndex"], 0);
+    EXPECT_NEAR(d["time"].get<double>(), world.time().time, 1e-9);
+    EXPECT_EQ(d["prefs"]["REMEMBERED"], 7);
+    ASSERT_TRUE(d["log"].is_array());
+    EXPECT_EQ(d["log"].back(), "recorder says hi");
+    EXPECT_EQ(d["testSection"]["roots"], 2);
+}
+
+TEST_F(Scenario, AFailedExpectationStopsTheRunWithStatusOne) {
+    struct Case {
+        const char* script;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"frames 1\nexpect pref LEVEL == 1\nframes 10\n", "t.scenario:2: expected pref LEVEL == 1, got 0"},
+        {"expect field Holder count > 1\n", "t.scenario:1: expected field Holder count > 1, got 1"},
+        {"expect field Holder title == end", "t.scenario:1: expected field Holder title == end, got start"},
+        {"expect field Holder title < 3", "expected field Holder title < 3, got start (not a number)"},
+        {"call Recorder Shout\nexpect log count \"says hi\" >= 2",
+         "t.scenario:2: expected log count \"says hi\" >= 2, got 1"},
+        {"expect log contains \"never said\"", "expected log contains \"never said\", got "},
+        {"\n\n# comment\nset Nobody count 1", "t.scenario:4: no object at \"Nobody\""},
+        {"expect field TestTarget hits == 0\ncall TestProbe Go", "t.scenario:2: no TestProbe in the scene"},
+        {"press GameController.PlayGame", "t.scenario:1: no active button is bound to GameController.PlayGame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        eng::World w;
+        eng::SceneLoader l{kData};
+        std::string err;
+        ASSERT_TRUE(l.open(err));
+        w.setSceneProvider(&l);
+        ASSERT_TRUE(w.loadSceneNow(0, err));
+        eng::Log::clear();
+        eng::ScenarioRunner r(w);
+        ScenarioStatus st = r.runText(c.script, "t.scenario");
+        EXPECT_EQ(st.code, ScenarioStatus::Failed);
+        EXPECT_NE(st.message.find(c.message), std::string::npos) << st.message;
+        EXPECT_LE(w.frameCount(), 1u) << "the run stops at the failure";
+    }
+}
+
+TEST_F(Scenario, ABadScriptIsRefusedWithStatusTwoBeforeAnythingRuns) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"frames 1\njump 3\n", "t.scenario:2: unknown command \"jump\""},
+        {"wait soon", "t.scenario:1: \"soon\" is not a number of seconds"},
+        {"wait -1", "is not a number of seconds"},
+        {"frames 1.5", "\"1.5\" is not a number of frames"},
+        {"key Banana", "unknown key \"Banana\""},
+        {"hold Space", "usage: hold NAME SECONDS"},
+        {"pointer sideways 1 2", "usage: pointer down X Y"},
+        {"pointer down 1", "usage: pointer down|move X Y"},
+        {"drag 1 2", "usage: drag DX DY SECONDS"},
+        {"press PlayGame", "\"PlayGame\" is not CLASS.METHOD"},
+        {"press A.B x", "\"x\" is not a button index"},
+        {"set Holder count", "usage: set PATH FIELD VALUE"},
+        {"call Holder", "usage: call PATH METHOD"},
+        {"expect pref LEVEL", "usage: expect SUBJECT OP VALUE"},
+        {"expect pref LEVEL ~ 1", "usage: expect"},
+        {"expect weather == sunny", "unknown subject \"weather\""},
+        {"expect log count x == many", "\"many\" is not a count"},
+        {"expect field Holder == 1", "usage: expect field PATH FIELD"},
+        {"frames 1\nset Holder \"unclosed 1", "t.scenario:2: unclosed quote"},
+    };
+    for (auto& [script, message] : cases) {
+        SCOPED_TRACE(script);
+        const uint64_t before = world.frameCount();
+        ScenarioStatus st = run(script);
+        EXPECT_EQ(st.code, ScenarioStatus::Bad);
+        EXPECT_NE(st.message.find(message), std::string::npos) << st.message;
+        EXPECT_EQ(world.frameCount(), before);
+    }
+}
+
+TEST_F(Scenario, WrongNamesFoundWhileRunningAreBadScripts) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"set Holder cuont 1", "t.scenario:1: no component of \"Holder\" has a field or operation \"cuont\""},
+        {"set Holder count many", "cannot set TestEveryField.count: \"many\" is not an int"},
+        {"set Holder mood HAPPY", "TestMood has no value named \"HAPPY\""},
+        {"call Holder/Target Hit 3", "TestTarget.Hit takes no argument"},
+        {"call Holder/Target HitBy", "TestTarget.HitBy takes an argument"},
+        {"call Holder/Target HitBy x", "\"x\" is not an int"},
+        {"call TestTarget Fly", "TestTarget has no operation \"Fly\""},
+        {"expect field Holder numbers[7] == 1", "index 7 is past the end of numbers"},
+        {"expect log == 3", "log is a list: use contains or count"},
+    };
+    for (auto& [script, message] : cases) {
+        SCOPED_TRACE(script);
+        ScenarioStatus st = run(script);
+        EXPECT_EQ(st.code, ScenarioStatus::Bad);
+        EXPECT_NE(st.message.find(message), std::string::npos) << st.message;
+    }
+}
+
+TEST_F(Scenario, TokensCommentsAndQuotes) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"set A b c", {"set", "A", "b", "c"}},
+        {"  set   A\tb  ", {"set", "A", "b"}},
+        {"say \"two words\" x", {"say", "two words", "x"}},
+        {"say \"\"", {"say", ""}},
+        {"# all comment", {}},
+        {"frames 3 # three frames", {"frames", "3"}},
+        {"set A tint #ff0000", {"set", "A", "tint", "#ff0000"}},
+        {"expect log contains \"a # b\"", {"expect", "log", "contains", "a # b"}},
+    };
+    for (auto& [line, tokens] : cases) {
+        std::vector<std::string> out;
+        std::string err;
+        EXPECT_TRUE(eng::ScenarioRunner::tokenize(line, out, err)) << line;
+        EXPECT_EQ(out, tokens) << line;
+    }
+}
+
+TEST_F(Scenario, WaitCountsUnscaledSeconds) {
+    world.time().timeScale = 0;  // a paused game still lets the script wait
+    EXPECT_TRUE(run("wait 1"));
+    EXPECT_EQ(world.frameCount(), 60u);
+    EXPECT_EQ(world.time().time, 0.0);
+}
+
+TEST_F(Scenario, ClassPathsMustNameOneComponent) {
+    world.createObject("Second")->addComponent<TestTarget>();
+    ScenarioStatus st = run("call TestTarget Hit");
+    EXPECT_EQ(st.code, ScenarioStatus::Failed);
+    EXPECT_NE(st.message.find("2 components of class TestTarget"), std::string::npos) << st.message;
+    EXPECT_TRUE(run("call Second Hit\nexpect field Second hits == 1"));
+}
+
+}  // namespace
