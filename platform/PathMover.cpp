@@ -82,12 +82,13 @@ void PathMover::onFrame() {
     for (size_t guard = 0; remaining > 0 && guard <= 2 * n + 1; ++guard) {
         const Vec3 goal = waypoint(target_);
         const float dist = glm::length(goal - pos);
-        if (dist > remaining) {
+        // The tolerance keeps float steps from arriving a frame late.
+        if (dist > remaining + 1e-5f) {
             pos += (goal - pos) * (remaining / dist);
             break;
         }
         pos = goal;
-        remaining -= dist;
+        remaining = std::max(0.0f, remaining - dist);
         if (target_ + 1 < n) {
             ++target_;
         } else if (loop) {
