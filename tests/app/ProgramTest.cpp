@@ -1,0 +1,183 @@
+#include "app/Program.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/scene/Settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRepo = KEYCARD_SOURCE_DIR;
+const std::string kStart = kRepo + "/tests/app/data/start.scenario";
+
+class ProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Log::setEchoLevel(eng::LogLevel::Error);
+        dir_ = fs::temp_directory_path() / ("keycard_app_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string file(const std::string& name, const std::string& text) {
+        std::string p = (dir_ / name).string();
+        std::ofstream(p) << text;
+        return p;
+    }
+    ProgramOptions headless(const std::string& scenario) {
+        ProgramOptions o;
+        o.headless = true;
+        o.data = kRepo + "/assets";
+        o.prefs = (dir_ / "prefs.json").string();
+        o.scenario = scenario;
+        return o;
+    }
+    fs::path dir_;
+};
+
+TEST(ProgramArgs, ParsesEveryFlag) {
+    ProgramOptions o;
+    std::string msg;
+    ASSERT_EQ(Program::parseArgs({"--headless", "--scenario", "s.txt", "--dump", "d.json", "--prefs", "p.json",
+                                  "--settings", "b.json", "--seed", "42", "--data", "dir"},
+                                 o, msg),
+              -1)
+        << msg;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.scenario, "s.txt");
+    EXPECT_EQ(o.dump, "d.json");
+    EXPECT_EQ(o.prefs, "p.json");
+    EXPECT_EQ(o.settings, "b.json");
+    EXPECT_TRUE(o.seedGiven);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.data, "dir");
+
+    ProgramOptions w;
+    ASSERT_EQ(Program::parseArgs({"--screenshot", "shot.png", "--at", "2.5"}, w, msg), -1) << msg;
+    EXPECT_EQ(w.screenshot, "shot.png");
+    EXPECT_DOUBLE_EQ(w.screenshotAt, 2.5);
+
+    ProgramOptions h;
+    EXPECT_EQ(Program::parseArgs({"--help"}, h, msg), 0);
+    EXPECT_NE(msg.find("--scenario FILE"), std::string::npos);
+}
+
+TEST(ProgramArgs, RefusesBadFlagsWithOneLine) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--fast"}, "unknown flag \"--fast\""},
+        {{"--scenario"}, "--scenario needs a value"},
+        {{"--seed", "-1"}, "--seed wants a whole number"},
+        {{"--seed", "12abc"}, "--seed wants a whole number"},
+        {{"--at", "soon", "--screenshot", "a.png"}, "--at wants a number of seconds"},
+        {{"--at", "1"}, "--at goes with --screenshot"},
+        {{"--screenshot", "a.png"}, "--screenshot needs --at SECONDS"},
+        {{"--headless", "--screenshot", "a.png", "--at", "1"}, "--screenshot needs the window"},
+    };
+    for (auto& [args, message] : cases) {
+        ProgramOptions o;
+        std::string msg;
+        EXPECT_EQ(Program::parseArgs(args, o, msg), 2) << message;
+        EXPECT_NE(msg.find(message), std::string::npos) << msg;
+        EXPECT_EQ(msg.find('\n'), std::string::npos) << "one line: " << msg;
+    }
+}
+
+TEST_F(ProgramRun, StartsAtTheLoadingSceneAndPlaysTheScenario) {
+    ProgramOptions o = headless(kStart);
+    o.dump = (dir_ / "dump.json").string();
+    Program p(o);
+    EXPECT_EQ(p.run(), 0);
+    EXPECT_EQ(p.world().frameCount(), 2u);
+    EXPECT_TRUE(p.world().headless());
+    std::ifstream in(o.dump);
+    auto d = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(d.is_object()) << "--dump writes the state at the end";
+    EXPECT_EQ(d["frame"], 2);
+    EXPECT_EQ(d["buildIndex"], 0);
+}
+
+TEST_F(ProgramRun, ExitStatusFollowsTheScenario) {
+    const std::pair<std::string, int> cases[] = {
+        {"frames 1\n", 0},
+        {"frames 1\nexpect pref LEVEL == 9\n", 1},
+        {"fly away\n", 2},
+    };
+    for (auto& [script, status] : cases) {
+        Program p(headless(file("s.scenario", script)));
+        EXPECT_EQ(p.run(), status) << script;
+    }
+    Program missing(headless((dir_ / "missing.scenario").string()));
+    EXPECT_EQ(missing.run(), 2);
+}
+
+TEST_F(ProgramRun, SettingsSeedAndPreferences) {
+    ProgramOptions o = headless(file("s.scenario", "frames 1\n"));
+    o.settings = file("settings.json", R"({ "mediationKey": "3b7e0f92", "interval": 30, "ads": false })");
+    o.seedGiven = true;
+    o.seed = 7;
+    file("prefs.json", R"({ "LEVEL": 2 })");
+    Program p(o);
+    ASSERT_EQ(p.run(), 0);
+    auto* s = p.world().system<eng::Settings>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getString("mediationKey"), "3b7e0f92");
+    EXPECT_EQ(s->getNumber("interval"), 30);
+    EXPECT_FALSE(s->getBool("ads", true));
+    EXPECT_EQ(p.world().prefs().getInt("LEVEL"), 2);
+    eng::Random r;
+    r.seed(7);
+    EXPECT_EQ(p.world().random().range(0, 1000000), r.range(0, 1000000));
+
+    const std::pair<std::string, std::string> bad[] = {
+        {"[1, 2]", "expected an object of settings"},
+        {"{ \"a\": [1] }", "setting \"a\" is not a string, number or boolean"},
+        {"{ nope", "malformed JSON"},
+    };
+    for (auto& [text, why] : bad) {
+        ProgramOptions b = headless(file("s.scenario", "frames 1\n"));
+        b.settings = file("bad-settings.json", text);
+        Program q(b);
+        EXPECT_EQ(q.run(), 2) << text;
+        EXPECT_EQ(q.world().frameCount(), 0u);
+    }
+}
+
+TEST_F(ProgramRun, BadDataStopsTheStartUp) {
+    ProgramOptions o = headless(kStart);
+    o.data = (dir_ / "nowhere").string();
+    EXPECT_EQ(Program(o).run(), 2);
+    fs::create_directories(dir_ / "data");
+    o.data = (dir_ / "data").string();
+    EXPECT_EQ(Program(o).run(), 1) << "no build list";
+}
+
+// The real binary, built beside this test program.
+TEST_F(ProgramRun, RealBinaryRunsATwoLineScenarioHeadless) {
+    const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "keycard";
+    ASSERT_TRUE(fs::exists(exe)) << exe << " is built with the tests";
+    auto run = [&](const std::string& args) {
+        std::string cmd = exe.string() + " " + args + " 2>" + (dir_ / "stderr.txt").string();
+        int st = std::system(cmd.c_str());
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    };
+    const std::string common = "--headless --data " + kRepo + "/assets --prefs " + (dir_ / "p.json").string();
+    EXPECT_EQ(run(common + " --scenario " + kStart), 0);
+    EXPECT_EQ(run(common + " --scenario " + file("f.scenario", "frames 1\nexpect pref LEVEL == 5\n")), 1);
+    std::ifstream err(dir_ / "stderr.txt");
+    std::string line;
+    std::getline(err, line);
+    EXPECT_NE(line.find("f.scenario:2: expected pref LEVEL == 5, got 0"), std::string::npos) << line;
+    EXPECT_EQ(run("--no-such-flag"), 2);
+}
+
+}  // namespace
