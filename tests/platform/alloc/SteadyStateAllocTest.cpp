@@ -1,0 +1,158 @@
+// Counts heap allocations while a busy world runs frame after frame. The
+// global allocation functions are replaced in this test program only.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/TweenSystem.h"
+#include "platform/World.h"
+
+namespace {
+bool g_counting = false;
+size_t g_allocations = 0;
+
+void* allocate(size_t n) {
+    if (g_counting) ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* allocateAligned(size_t n, std::align_val_t a) {
+    if (g_counting) ++g_allocations;
+    const size_t al = static_cast<size_t>(a);
+    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(size_t n) { return allocate(n); }
+void* operator new[](size_t n) { return allocate(n); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+    if (g_counting) ++g_allocations;
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](size_t n, const std::nothrow_t&) noexcept {
+    if (g_counting) ++g_allocations;
+    return std::malloc(n ? n : 1);
+}
+void* operator new(size_t n, std::align_val_t a) { return allocateAligned(n, a); }
+void* operator new[](size_t n, std::align_val_t a) { return allocateAligned(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+class Ticker : public eng::Component {
+    ENG_COMPONENT(Ticker)
+public:
+    float phase = 0;
+    int late = 0, physics = 0;
+    void onFrame() override {
+        phase += static_cast<float>(world().time().deltaTime);
+        transform().setLocalPosition({phase, 0, 0});
+    }
+    void onLateFrame() override { ++late; }
+    void onPhysicsStep() override { ++physics; }
+};
+
+// Waits in every way a routine can, for ever.
+class Waiter : public eng::Component {
+    ENG_COMPONENT(Waiter)
+public:
+    int laps = 0;
+    void onCreate() override { startRoutine(loop()); }
+    eng::Routine loop() {
+        for (;;) {
+            co_await eng::waitSeconds(0.05);
+            co_await eng::nextFrame();
+            co_await eng::waitRealSeconds(0.03);
+            ++laps;
+        }
+    }
+};
+
+// Starts and ends a short delayed call every frame, as game timers do. Real
+// seconds keep the number in flight the same whatever the time scale.
+class Caller : public eng::Component {
+    ENG_COMPONENT(Caller)
+public:
+    int calls = 0;
+    void onFrame() override {
+        callLater(0.05, [this] { ++calls; }, /*real=*/true);
+    }
+};
+
+size_t allocationsOver(eng::World& w, int frames) {
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < frames; ++i) {
+        w.input().pointerMove(0, {static_cast<float>(i % 100), 10});
+        if (i % 7 == 0) w.input().pressKey(eng::Key::Space);
+        if (i % 7 == 3) w.input().releaseKey(eng::Key::Space);
+        w.step(1.0 / 60);
+    }
+    g_counting = false;
+    return g_allocations;
+}
+
+}  // namespace
+
+TEST(SteadyState, AFrameAllocatesNothing) {
+    eng::Log::setEchoLevel(eng::LogLevel::Error);
+    eng::World w;
+    w.input().pointerDown(0, {0, 0});
+    eng::Color colour;
+    float value = 0;
+    for (int i = 0; i < 300; ++i) {
+        eng::GameObject* o = w.createObject("O" + std::to_string(i));
+        if (i % 3 == 0) o->addComponent<Ticker>();
+        if (i % 6 == 1) o->addComponent<Waiter>();
+        if (i % 50 == 2) o->addComponent<Caller>();
+        eng::TweenSystem& tw = w.tweens();
+        if (i % 5 == 0) tw.localMove(o->transform(), {1, 2, 3}, 1.5).setLoops(-1, true).setEase(eng::Ease::InOutSine);
+        if (i % 25 == 1) tw.shakeRotation(o->transform(), 1000, 20);
+        if (i % 25 == 2) tw.localPath(o->transform(), {{0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, 2).setLoops(-1);
+        if (i % 25 == 3) tw.jump(o->transform(), {3, 0, 0}, 1, 3, 2).setLoops(-1, true);
+        if (i % 25 == 4) {
+            eng::Sequence s = tw.sequence(o);
+            s.append(tw.localRotate(o->transform(), {0, 270, 0}, 0.5));
+            s.appendInterval(0.25);
+            s.appendCallback([&value] { value += 1; });
+            s.join(tw.scale(o->transform(), {2, 2, 2}, 0.5));
+            s.setLoops(-1, true);
+        }
+        if (i % 25 == 5) {
+            tw.color(*o, [&colour] { return colour; }, [&colour](const eng::Color& c) { colour = c; },
+                     eng::Color::red(), 0.7)
+                .setLoops(-1, true);
+            tw.value(*o, 0, 1, 0.3, [&value](float v) { value = v; }).setLoops(-1).setUnscaled();
+        }
+    }
+    ASSERT_GT(w.tweens().activeCount(), 90u);
+    ASSERT_GT(w.routines().liveCount(), 40u);
+
+    allocationsOver(w, 120);  // lists, pools and queues reach their working size
+    const size_t tweens = w.tweens().activeCount();
+    EXPECT_EQ(allocationsOver(w, 600), 0u);
+    EXPECT_EQ(w.tweens().activeCount(), tweens) << "the same tweens are still running";
+
+    // A slowed and a stopped clock take other paths through the same code.
+    w.time().timeScale = 0.25;
+    EXPECT_EQ(allocationsOver(w, 120), 0u);
+    w.time().timeScale = 0;
+    EXPECT_EQ(allocationsOver(w, 120), 0u);
+
+    int laps = 0;
+    std::vector<Waiter*> waiters;
+    w.findComponents(waiters);
+    for (Waiter* x : waiters) laps += x->laps;
+    EXPECT_GT(laps, 0) << "the routines did run";
+}
