@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+
+namespace {
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Log::setEchoLevel(eng::LogLevel::Error);
+        eng::Log::clear();
+        audio = eng::installAudio(world);
+        half = clip("Half", 0.5);
+        second = clip("Second", 1.0);
+        obj = world.createObject("Speaker");
+        obj->setActive(false);
+        src = obj->addComponent<eng::AudioSource>();
+        src->playOnAwake = false;
+        obj->setActive(true);
+    }
+    // A silent clip of `seconds` at 1000 Hz, added to the store.
+    eng::AudioClip* clip(const char* name, double seconds) {
+        auto c = std::make_unique<eng::AudioClip>();
+        c->sampleRate = 1000;
+        c->samples.assign(size_t(seconds * 1000), 0);
+        return static_cast<eng::AudioClip*>(world.assets().add("clip", name, std::move(c)));
+    }
+    void seconds(double s) {
+        for (int i = 0, n = int(s * 60 + 0.5); i < n; ++i) world.step(1.0 / 60);
+    }
+
+    eng::World world;
+    eng::AudioSystem* audio = nullptr;
+    eng::AudioClip* half = nullptr;
+    eng::AudioClip* second = nullptr;
+    eng::GameObject* obj = nullptr;
+    eng::AudioSource* src = nullptr;
+};
+
+TEST_F(AudioTest, ClipStopsAtItsEndUnlessLooping) {
+    EXPECT_FALSE(audio->deviceOpen());  // headless never opens it
+    src->setClip(half);
+    src->play();
+    EXPECT_TRUE(src->isPlaying());
+    seconds(0.4);
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_NEAR(src->time(), 0.4 - 1.0 / 60, 1e-6);  // runs from the frame after play
+    seconds(0.2);
+    EXPECT_FALSE(src->isPlaying());
+
+    src->loop = true;
+    src->play();
+    seconds(2);
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_LT(src->time(), 0.5);
+    src->stop();
+    EXPECT_FALSE(src->isPlaying());
+    EXPECT_EQ(src->time(), 0);
+}
+
+TEST_F(AudioTest, PauseHoldsThePlaceAndPlayRestarts) {
+    src->setClip(second);
+    src->play();
+    seconds(0.5);
+    src->pause();
+    EXPECT_FALSE(src->isPlaying());
+    double at = src->time();
+    seconds(3);
+    EXPECT_DOUBLE_EQ(src->time(), at);
+    src->unPause();
+    EXPECT_TRUE(src->isPlaying());
+    seconds(0.4);
+    EXPECT_TRUE(src->isPlaying());
+    seconds(0.2);
+    EXPECT_FALSE(src->isPlaying());
+
+    src->play();
+    seconds(0.5);
+    src->play();  // from the top again
+    EXPECT_EQ(src->time(), 0);
+}
+
+TEST_F(AudioTest, OneShotsPlayBesideTheClipAndStopEndsThem) {
+    src->setClip(second);
+    src->loop = true;
+    src->play();
+    src->playOneShot(half);
+    src->playOneShot(half);
+    EXPECT_EQ(src->activeOneShots(), 2);
+    seconds(0.6);
+    EXPECT_EQ(src->activeOneShots(), 0);
+    EXPECT_TRUE(src->isPlaying());
+
+    // One-shots alone keep the source playing.
+    src->stop();
+    src->playOneShot(half);
+    EXPECT_TRUE(src->isPlaying());
+    seconds(0.6);
+    EXPECT_FALSE(src->isPlaying());
+
+    src->playOneShot(second);
+    src->stop();
+    EXPECT_FALSE(src->isPlaying());
+
+    // More than the table holds: the oldest makes room, none is lost silently.
+    for (size_t i = 0; i < eng::AudioSource::kMaxOneShots + 3; ++i) src->playOneShot(half);
+    EXPECT_EQ(src->activeOneShots(), int(eng::AudioSource::kMaxOneShots));
+}
+
+TEST_F(AudioTest, MuteKeepsPlayingAndDisablingStops) {
+    src->setClip(half);
+    src->mute = true;
+    src->play();
+    seconds(0.2);
+    EXPECT_TRUE(src->isPlaying());
+
+    obj->setActive(false);
+    EXPECT_FALSE(src->isPlaying());
+    EXPECT_EQ(audio->sourceCount(), 0u);
+
+    // Play-on-awake sources start when enabled.
+    src->playOnAwake = true;
+    obj->setActive(true);
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_EQ(audio->sourceCount(), 1u);
+}
+
+TEST_F(AudioTest, SourcesOutliveOrPrecedeTheSystemSafely) {
+    // A source enabled before any system exists is picked up on its first frame.
+    eng::World w;
+    eng::GameObject* o = w.createObject("Early");
+    auto* s = o->addComponent<eng::AudioSource>();
+    auto c = std::make_unique<eng::AudioClip>();
+    c->sampleRate = 1000;
+    c->samples.assign(100, 0);
+    s->setClip(static_cast<eng::AudioClip*>(w.assets().add("clip", "Tick", std::move(c))));
+    s->play();
+    eng::AudioSystem* sys = eng::installAudio(w);
+    for (int i = 0; i < 20; ++i) w.step(1.0 / 60);
+    EXPECT_EQ(sys->sourceCount(), 1u);
+    EXPECT_FALSE(s->isPlaying());
+    w.destroy(o);
+    w.step(1.0 / 60);
+    EXPECT_EQ(sys->sourceCount(), 0u);
+}
+
+TEST(AudioClipTest, WavFilesRoundTripAndBadOnesAreRefused) {
+    eng::AudioClip c;
+    c.sampleRate = 8000;
+    c.channels = 2;
+    c.samples = {0, 1, -1, 32767, -32768, 5};
+    std::vector<uint8_t> bytes = c.toWav();
+    eng::AudioClip back;
+    std::string error;
+    ASSERT_TRUE(eng::AudioClip::parseWav(bytes, back, error)) << error;
+    EXPECT_EQ(back.samples, c.samples);
+    EXPECT_EQ(back.channels, 2);
+    EXPECT_EQ(back.sampleRate, 8000);
+    EXPECT_DOUBLE_EQ(back.length(), 3.0 / 8000);
+
+    struct Bad {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* says;
+    };
+    std::vector<uint8_t> truncated(bytes.begin(), bytes.end() - 4);
+    std::vector<uint8_t> floatFormat = bytes;
+    floatFormat[20] = 3;  // IEEE float
+    const Bad bad[] = {
+        {"empty", {}, "not a RIFF/WAVE"},
+        {"truncated data", truncated, "runs past the end"},
+        {"float samples", floatFormat, "unsupported format"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.what);
+        eng::AudioClip out;
+        std::string e;
+        EXPECT_FALSE(eng::AudioClip::parseWav(b.bytes, out, e));
+        EXPECT_NE(e.find(b.says), std::string::npos) << e;
+    }
+}
+
+TEST(AudioClipTest, StoreLoadsClipsByNameFromTheSoundsFolder) {
+    std::string dir = testing::TempDir() + "/keycard_clips";
+    std::string cmd = "mkdir -p " + dir + "/sounds";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    eng::AudioClip c;
+    c.sampleRate = 100;
+    c.samples.assign(50, 7);
+    auto bytes = c.toWav();
+    std::ofstream(dir + "/sounds/Beep.wav", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                    std::streamsize(bytes.size()));
+    eng::World w;
+    w.assets().setDataDir(dir);
+    eng::installAudio(w);
+    std::string error;
+    auto* beep = w.assets().get<eng::AudioClip>("Beep", error);
+    ASSERT_NE(beep, nullptr) << error;
+    EXPECT_DOUBLE_EQ(beep->length(), 0.5);
+    EXPECT_EQ(w.assets().get<eng::AudioClip>("Missing", error), nullptr);
+    EXPECT_NE(error.find("Missing.wav"), std::string::npos);
+}
+
+TEST(AudioDeviceTest, DeviceOpensOnTheDummyDriverAndPlaysAClip) {
+    // The test environment selects SDL's dummy driver; a machine without any
+    // output must still carry on, which the same call covers.
+    eng::World w;
+    eng::AudioSystem* sys = eng::installAudio(w);
+    bool open = sys->openDevice();
+    eng::GameObject* o = w.createObject("Speaker");
+    auto* s = o->addComponent<eng::AudioSource>();
+    auto c = std::make_unique<eng::AudioClip>();
+    c->sampleRate = 22050;
+    c->samples.assign(2205, 1000);
+    s->setClip(static_cast<eng::AudioClip*>(w.assets().add("clip", "Buzz", std::move(c))));
+    s->play();
+    for (int i = 0; i < 3; ++i) w.step(1.0 / 60);
+    EXPECT_TRUE(s->isPlaying());
+    if (open) {
+        EXPECT_GE(s->mainChannel, 0);
+    }
+    for (int i = 0; i < 10; ++i) w.step(1.0 / 60);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(s->mainChannel, -1);
+    sys->closeDevice();
+}
+
+}  // namespace
