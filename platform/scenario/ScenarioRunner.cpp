@@ -11,7 +11,7 @@
 #include "platform/Log.h"
 #include "platform/Methods.h"
 #include "platform/World.h"
-#include "platform/ui/PersistentCall.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 
 namespace eng {
@@ -558,44 +558,30 @@ ScenarioStatus ScenarioRunner::expect(const std::vector<std::string>& t) {
     return ScenarioStatus::ok();
 }
 
-// Buttons are found by their declared fields, so the runner needs nothing of
-// the button class but its name and the shape of its click list.
 ScenarioStatus ScenarioRunner::press(const std::vector<std::string>& t) {
     const size_t dot = t[1].find('.');
     const std::string cls = t[1].substr(0, dot), method = t[1].substr(dot + 1);
     int wanted = 0;
     if (t.size() == 3) parseCount(t[2], wanted);
-    std::vector<Component*> live;
-    world_.findComponents<Component>(live);
+    std::vector<Button*> buttons;
+    world_.findComponents<Button>(buttons);
     int seen = 0;
-    for (Component* c : live) {
-        if (std::string_view(c->className()) != "Button" || !c->isActiveAndEnabled()) continue;
-        std::string err;
-        FieldSlot calls = FieldCodec::find(*c, "onClick", err);
-        if (!calls || calls.type->kind != FieldKind::Array || calls.type->element->kind != FieldKind::Record ||
-            std::string_view(calls.type->element->name) != PersistentCall::kRecordName)
-            continue;
-        const auto& list = *static_cast<const std::vector<PersistentCall>*>(calls.ptr);
-        if (std::none_of(list.begin(), list.end(), [&](const PersistentCall& p) { return p.boundTo(cls, method); }))
-            continue;
-        if (seen++ != wanted) continue;
-        const std::string where = "the button \"" + c->gameObject().path() + "\" for " + t[1];
-        FieldSlot interactable = FieldCodec::find(*c, "interactable", err);
-        if (interactable && interactable.type->kind == FieldKind::Bool && !*static_cast<bool*>(interactable.ptr))
-            return ScenarioStatus::failed(where + " is not interactable");
-        auto* rect = c->getComponent<RectTransform>();
-        if (!rect) return ScenarioStatus::failed(where + " has no RectTransform to click on");
-        // A real click: whatever the UI finds under that point gets it, as a
-        // finger would (a popup over the button takes the press itself).
-        const Vec2 at = rect->screenRect().center();
-        pointerDown(at);
+    for (Button* b : buttons) {
+        if (!b->isActiveAndEnabled() || !b->boundTo(cls, method) || seen++ != wanted) continue;
+        const std::string which = "the button \"" + b->gameObject().path() + "\" for " + t[1];
+        if (!b->interactable) return ScenarioStatus::failed(which + " is not interactable");
+        auto* rect = b->getComponent<RectTransform>();
+        if (!rect) return ScenarioStatus::failed(which + " has no RectTransform to click on");
+        // A real click at the button's centre: whatever the UI finds on top
+        // there takes it, as with a finger (a popup over the button wins).
+        pointerDown(rect->screenRect().center());
         runFrames(1);
         pointerUp();
         runFrames(1);
         return ScenarioStatus::ok();
     }
     if (seen == 0) return ScenarioStatus::failed("no active button is bound to " + t[1]);
-    return ScenarioStatus::failed("button " + std::to_string(wanted) + " bound to " + t[1] + " does not exist (" +
+    return ScenarioStatus::failed("there is no button " + std::to_string(wanted) + " bound to " + t[1] + " (" +
                                   std::to_string(seen) + " active)");
 }
 

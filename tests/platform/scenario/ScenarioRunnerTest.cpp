@@ -11,6 +11,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -248,6 +249,34 @@ TEST_F(Scenario, ClassPathsMustNameOneComponent) {
     EXPECT_EQ(st.code, ScenarioStatus::Failed);
     EXPECT_NE(st.message.find("2 components of class TestTarget"), std::string::npos) << st.message;
     EXPECT_TRUE(run("call Second Hit\nexpect field Second hits == 1"));
+}
+
+TEST_F(Scenario, PressClicksButtonsThroughTheUi) {
+    eng::installUi(world);
+    std::string err;
+    ASSERT_TRUE(world.loadSceneNow(2, err)) << err;
+    ScenarioStatus st = run(
+        "press TestTarget.Hit\n"
+        "expect field Target hits == 1\n"
+        "press TestTarget.HitBy 0\n"
+        "expect field Target hits == 11\n");
+    EXPECT_TRUE(st) << st.message;
+
+    const std::pair<const char*, std::string> fails[] = {
+        {"press TestTarget.Hit 1", "t.scenario:1: the button \"Canvas/Locked\" for TestTarget.Hit is not interactable"},
+        {"press TestTarget.Hit 2", "there is no button 2 bound to TestTarget.Hit (2 active)"},
+        {"press TestTarget.Say", "no active button is bound to TestTarget.Say"},
+    };
+    for (auto& [script, message] : fails) {
+        ScenarioStatus f = run(script);
+        EXPECT_EQ(f.code, ScenarioStatus::Failed) << script;
+        EXPECT_NE(f.message.find(message), std::string::npos) << f.message;
+    }
+
+    // The press lands where the button is on screen; whatever covers it there
+    // takes the press instead.
+    world.find("Canvas/Cover")->setActive(true);
+    EXPECT_TRUE(run("press TestTarget.Hit\nexpect field Target hits == 11"));
 }
 
 }  // namespace
