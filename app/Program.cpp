@@ -9,9 +9,12 @@
 #include "platform/Log.h"
 #include "platform/PrefStore.h"
 #include "platform/World.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/Settings.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -141,6 +144,12 @@ int Program::startUp() {
         return 2;
     }
     w.prefs().open(options_.prefs.empty() ? eng::PrefStore::defaultDataDir() + "/prefs.json" : options_.prefs);
+
+    // The engine's services, in place before the first scene's components
+    // look for them. Headless runs keep the audio device closed.
+    eng::registerRenderAssets(w.assets());
+    eng::installAudio(w);
+    eng::installUi(w);
 
     loader_ = std::make_unique<eng::SceneLoader>(data);
     if (!loader_->open(err)) {
