@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "audio/AudioManager.h"
+#include "core/GameController.h"
+#include "core/Prefs.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+
+namespace {
+
+// An audio manager with a sound table of named entries on their own sources,
+// two music sources and a sound group, as the scene sets it up.
+class AudioWorld {
+public:
+    eng::World world;
+    AudioManager* audio = nullptr;
+    eng::AudioSource* music = nullptr;
+    eng::AudioSource* effect = nullptr;
+    std::vector<eng::AudioClip*> clips;
+
+    explicit AudioWorld(float savedMusic = 0, float savedSound = 0) {
+        eng::Log::setEchoLevel(eng::LogLevel::Error);
+        Prefs::bind(world);
+        Prefs::SAVEVOLUMEMUSIC = savedMusic;
+        Prefs::SAVEVOLUMESOUND = savedSound;
+        eng::GameObject* root = world.createObject("Audio");
+        music = source(root, "Music");
+        effect = source(root, "Effect");
+        audio = root->addComponent<AudioManager>();
+        audio->settingsMusic = {music};
+        audio->settingsSound = {effect};
+        audio->sourceBackGround = music;
+        for (const char* name : {"OpenDoor", "Step", "Jump", "PickKey"}) {
+            auto clip = std::make_unique<eng::AudioClip>();
+            clip->samples.assign(22050 * 2, 0);  // two seconds
+            auto* c = static_cast<eng::AudioClip*>(world.assets().add("clip", name, std::move(clip)));
+            clips.push_back(c);
+            audio->sounds.push_back(Sound(name, c, std::string(name) == "Step"));
+            audio->sounds.back().volume = 0.8f;
+            audio->audioSourceOncePlay.push_back(source(root, name));
+        }
+        world.step(1.0 / 60);
+    }
+    eng::AudioSource* source(eng::GameObject* root, const std::string& name) {
+        auto* s = world.createObject(name, root)->addComponent<eng::AudioSource>();
+        s->playOnAwake = false;
+        return s;
+    }
+    eng::AudioSource* of(const char* name) {
+        for (auto& s : audio->sounds)
+            if (s.name == name) return audio->audioSourceOncePlay[static_cast<size_t>(s.number)].get();
+        return nullptr;
+    }
+    bool playing(const char* name) { return of(name)->isPlaying(); }
+};
+
+TEST(AudioManager, OnlyExactlyOneMutesAGroupAtStart) {
+    struct Case {
+        float music, sound;
+        bool musicMuted, soundMuted;
+    } cases[] = {{0, 0, false, false}, {1, 0, true, false}, {0, 1, false, true},
+                 {0.5f, 1, false, true}, {1, 0.99f, true, false}, {2, -1, false, false}};
+    for (auto c : cases) {
+        AudioWorld w(c.music, c.sound);
+        EXPECT_EQ(w.music->mute, c.musicMuted) << c.music;
+        EXPECT_EQ(w.effect->mute, c.soundMuted) << c.sound;
+    }
+}
+
+TEST(AudioManager, PlayOtherCutsTheOthersAndJumpAndMovePlaysAlongside) {
+    AudioWorld w;
+    w.audio->PlayOtherJumpAndMove("Step");
+    w.audio->PlayOther("OpenDoor");
+    EXPECT_FALSE(w.playing("Step")) << "a named sound silences the footsteps";
+    EXPECT_TRUE(w.playing("OpenDoor"));
+    EXPECT_EQ(w.of("OpenDoor")->volume, 0.8f);
+
+    w.audio->PlayOtherJumpAndMove("Jump");
+    EXPECT_TRUE(w.playing("OpenDoor"));
+    EXPECT_TRUE(w.playing("Jump"));
+
+    w.audio->PlayOther("PickKey");  // B after A in the other order: only B is left
+    EXPECT_FALSE(w.playing("OpenDoor"));
+    EXPECT_FALSE(w.playing("Jump"));
+    EXPECT_TRUE(w.playing("PickKey"));
+
+    w.audio->PlayOther("NoSuchSound");  // still stops the others first
+    EXPECT_FALSE(w.playing("PickKey"));
+
+    w.audio->PlayOtherJumpAndMove("Step");
+    EXPECT_TRUE(w.of("Step")->loop);
+    w.audio->StopOtherJumpAndMove("Step");
+    EXPECT_FALSE(w.playing("Step"));
+    w.audio->StopOther("NoSuchSound");
+
+    std::vector<std::string> expected{"Step", "OpenDoor", "Jump", "PickKey", "Step"};
+    EXPECT_EQ(std::vector<std::string>(w.audio->playedSounds().begin(), w.audio->playedSounds().end()), expected);
+}
+
+TEST(AudioManager, SecondCopyDestroysItselfAndTheFirstSurvivesLoads) {
+    AudioWorld w;
+    EXPECT_EQ(AudioManager::ins.get(), w.audio);
+    EXPECT_TRUE(w.audio->gameObject().keptAcrossLoads());
+    eng::GameObject* other = w.world.createObject("Audio2");
+    eng::Ref<eng::GameObject> otherRef = other;
+    other->addComponent<AudioManager>();
+    w.world.step(1.0 / 60);
+    EXPECT_FALSE(otherRef);
+    EXPECT_EQ(AudioManager::ins.get(), w.audio);
+}
+
+TEST(AudioManager, SnailVoiceStopsAtOnceAndPlaysNoMore) {
+    AudioWorld w;
+    eng::GameObject* gco = w.world.createObject("Game");
+    auto* gc = gco->addComponent<GameController>();
+    gc->inGame = true;
+    eng::AudioSource* voice = w.source(&w.audio->gameObject(), "Voice");
+    w.audio->randomVoiceSnail = voice;
+    w.audio->clipVoiceSnail = {{"OpenDoor", w.clips[0]}};
+    w.audio->PlayVoiceSnail();
+    EXPECT_EQ(voice->activeOneShots(), 1);
+    for (int i = 0; i < 60 * 3; ++i) w.world.step(1.0 / 60);
+    w.audio->StopVoiceSnail();
+    EXPECT_FALSE(voice->isPlaying());
+    for (int i = 0; i < 60 * 10; ++i) w.world.step(1.0 / 60);
+    EXPECT_EQ(voice->activeOneShots(), 0) << "no clip after the stop";
+
+    // Without a level in progress the loop ends before its first clip.
+    gc->inGame = false;
+    w.audio->PlayVoiceSnail();
+    for (int i = 0; i < 60 * 10; ++i) w.world.step(1.0 / 60);
+    EXPECT_EQ(voice->activeOneShots(), 0);
+}
+
+TEST(AudioManager, PausedMenuMusicResumesLaterOrAtOnceOnContinue) {
+    AudioWorld w;
+    w.music->setClip(w.clips[0]);
+    w.music->loop = true;
+    w.music->play();
+    w.audio->PauseBg(false);
+    EXPECT_TRUE(w.music->isPaused());
+    for (int i = 0; i < 60 * 3.9; ++i) w.world.step(1.0 / 60);
+    EXPECT_TRUE(w.music->isPaused());
+    for (int i = 0; i < 12; ++i) w.world.step(1.0 / 60);
+    EXPECT_TRUE(w.music->isPlaying());
+    EXPECT_FALSE(w.music->isPaused());
+
+    w.audio->PauseBg(true);
+    w.world.step(1.0 / 60);
+    w.audio->ContinueBg();
+    EXPECT_FALSE(w.music->isPaused());
+    w.music->stop();
+    for (int i = 0; i < 60 * 5; ++i) w.world.step(1.0 / 60);
+    EXPECT_FALSE(w.music->isPlaying()) << "the pending resume was cancelled";
+}
+
+}  // namespace
