@@ -22,6 +22,8 @@ void CameraBrain::onEnable() {
 
 void CameraBrain::onLateFrame() { advance(world().time().deltaTime); }
 
+VirtualCamera* CameraBrain::activeVirtualCamera() const { return active_.get(); }
+
 Camera* CameraBrain::camera() const { return gameObject().getComponent<Camera>(); }
 
 float CameraBrain::blendProgress() const {

@@ -31,7 +31,7 @@ public:
     // time on (the renderer calls this just before drawing).
     void applyPose();
 
-    VirtualCamera* activeVirtualCamera() const { return active_.get(); }
+    VirtualCamera* activeVirtualCamera() const;
     bool isBlending() const { return blending_; }
     // 0 at the start of a blend, 1 at its end (1 when not blending).
     float blendProgress() const;

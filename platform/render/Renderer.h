@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class World;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshInstances = 0;  // opaque and blended mesh instances drawn
+    int uiTriangles = 0;
+    int postPasses = 0;
+};
+
+// A rectangle of the drawable in pixels, origin bottom left.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
+// The largest rectangle of the reference aspect (1280x720 unless told)
+// centred in a drawable, so the layout never stretches; the rest are bars.
+PixelRect letterboxViewport(int drawableWidth, int drawableHeight, int referenceWidth = 1280, int referenceHeight = 720);
+
+// Draws a world with GL 3.3 core (kept within what GLES 3.0 offers): the main
+// camera's view with forward lighting, emission and fog, instanced so that
+// objects sharing a mesh and texture cost one draw; then blended objects,
+// sprites and 3D text back to front; the camera's filters; then the UI
+// canvases (screen-space camera ones first, overlays on top), in hierarchy
+// order. The frame lives in an offscreen target, so it can be read back at any
+// time after it was drawn.
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Needs the GL context current. Loads the GL entry points through
+    // `getProc` and builds the shaders; false with `error` on failure.
+    bool init(void* (*getProc)(const char*), std::string& error);
+    bool ready() const;
+
+    // Draws the world's current state into a frame of `width` x `height`
+    // pixels (the letterboxed part of the window).
+    void render(World& world, int width, int height);
+    // Shows the last frame in `viewport` of the default framebuffer, bars
+    // black.
+    void present(int drawableWidth, int drawableHeight, const PixelRect& viewport);
+    // The last frame, RGBA bytes, bottom row first; false before any frame.
+    bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
+
+    const RenderStats& stats() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng
