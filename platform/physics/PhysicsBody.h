@@ -1,0 +1,51 @@
+#pragma once
+// Private to the physics module: the library's view of one collider. Included
+// only by the module's own .cpp files (it brings in the library's headers).
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/MathTypes.h"
+#include "platform/Transform.h"
+
+namespace eng {
+
+class Collider;
+class Rigidbody;
+
+// World position, rotation and (lossy) scale of a transform.
+struct Pose {
+    Vec3 position{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1, 1, 1};
+};
+// Cheaper than going through matrices: the physics step asks for hundreds.
+Pose worldPose(const Transform& t);
+
+enum class BodyKind : uint8_t {
+    Static,   // never moved so far: meets bodies only
+    Mover,    // follows its object (moved by scripts, tweens, controllers)
+    Dynamic,  // a rigid body's shape; the simulation moves the object
+};
+
+struct PhysicsBody {
+    Collider* collider = nullptr;
+    Rigidbody* rigidbody = nullptr;  // set for Dynamic
+    uint32_t id = 0;
+    size_t index = 0;  // in the world's list
+    BodyKind kind = BodyKind::Static;
+    int group = 0;
+    bool trigger = false;
+    bool hasRigidbody = false;  // a rigid body moves this object (collision events need one)
+    bool kinematic = false;
+    bool useGravity = true;
+    float mass = 1;
+    float params[3] = {0, 0, 0};
+    Vec3 center{0, 0, 0};
+    Pose pose;  // of the object, as the world last saw it
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for Dynamic
+};
+
+}  // namespace eng

@@ -1,0 +1,888 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/Assert.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace eng {
+
+// ---- allocation counting -------------------------------------------------------
+
+namespace {
+
+std::atomic<uint64_t> gLibraryAllocations{0};
+
+void* countingAlloc(size_t size) {
+    gLibraryAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+void countingFree(void* p) { std::free(p); }
+
+// Before any world exists, so every block the library ever hands out is counted
+// and freed by the same allocator.
+struct InstallCountingAllocator {
+    InstallCountingAllocator() { btAlignedAllocSetCustom(countingAlloc, countingFree); }
+} gInstallCountingAllocator;
+
+// Broad-phase groups. Static geometry only meets bodies; triggers never meet
+// static geometry or other triggers.
+enum Group : int {
+    kGroupStatic = 1 << 6,
+    kGroupStaticTrigger = 1 << 7,
+    kGroupBody = 1 << 8,   // rigid bodies, character controllers and what rides with them
+    kGroupMover = 1 << 9,  // solid colliders without a body that scripts have moved
+    kGroupMoverTrigger = 1 << 10,
+};
+
+int maskOf(int group) {
+    switch (group) {
+        case kGroupStatic: return kGroupBody;
+        case kGroupStaticTrigger: return kGroupBody | kGroupMover;
+        case kGroupBody: return kGroupStatic | kGroupStaticTrigger | kGroupBody | kGroupMover | kGroupMoverTrigger;
+        case kGroupMover: return kGroupStaticTrigger | kGroupBody | kGroupMoverTrigger;
+        case kGroupMoverTrigger: return kGroupBody | kGroupMover;
+    }
+    return 0;
+}
+
+// Solid contacts closer than this count as touching: a character controller
+// stops a skin width short of what it walks into.
+constexpr float kTouchDistance = 0.04f;
+
+inline btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline btQuaternion bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+PhysicsBody* bodyOf(const btCollisionObject* o) {
+    return o ? static_cast<PhysicsBody*>(o->getUserPointer()) : nullptr;
+}
+
+bool isUnder(const GameObject* o, const GameObject* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+
+float maxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+
+}  // namespace
+
+Pose worldPose(const Transform& t) {
+    Pose p{t.localPosition(), t.localRotation(), t.localScale()};
+    for (const Transform* par = t.parent(); par; par = par->parent()) {
+        p.position = par->localRotation() * (par->localScale() * p.position) + par->localPosition();
+        p.rotation = par->localRotation() * p.rotation;
+        p.scale = par->localScale() * p.scale;
+    }
+    return p;
+}
+
+uint64_t PhysicsWorld::libraryAllocations() { return gLibraryAllocations.load(std::memory_order_relaxed); }
+
+// ---- the world -----------------------------------------------------------------
+
+struct PhysicsWorldImpl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<PhysicsBody*> bodies;
+    uint32_t nextId = 1;
+
+    struct Pair {
+        uint64_t key;  // ids of the two bodies, lower first
+        PhysicsBody* a;
+        PhysicsBody* b;
+        bool trigger;
+        Vec3 point, normal;  // normal points from b toward a
+    };
+    std::vector<Pair> current, previous;
+
+    enum class EventType : uint8_t { Enter, Stay, Exit };
+    struct Event {
+        EventType type;
+        bool trigger;
+        Ref<Collider> a, b;
+        Vec3 point, normal, relativeVelocity;
+    };
+    std::vector<Event> events, dispatching;
+    std::vector<Ref<Component>> receivers;
+    std::vector<PhysicsBody*> rebuild, promote;
+
+    PhysicsWorldImpl() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        // Static geometry is kept asleep and its bounds refreshed only when it moves.
+        world.setForceUpdateAllAabbs(false);
+        bodies.reserve(512);
+        current.reserve(256);
+        previous.reserve(256);
+        events.reserve(256);
+        dispatching.reserve(256);
+        receivers.reserve(32);
+        rebuild.reserve(16);
+        promote.reserve(16);
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Colliders outliving their world (torn down after it) must not call back.
+    for (PhysicsBody* b : impl_->bodies) {
+        impl_->world.removeCollisionObject(b->object.get());
+        b->collider->body_ = nullptr;
+        b->collider->physics_ = nullptr;
+        if (b->rigidbody && b->rigidbody->body_ == b) b->rigidbody->body_ = nullptr;
+        delete b;
+    }
+    impl_->bodies.clear();
+}
+
+PhysicsWorld& PhysicsWorld::of(World& world) {
+    if (PhysicsWorld* p = world.system<PhysicsWorld>()) return *p;
+    return *world.addSystem<PhysicsWorld>();
+}
+
+PhysicsWorld& installPhysics(World& world) { return PhysicsWorld::of(world); }
+
+Vec3 PhysicsWorld::gravity() const { return toVec(impl_->world.getGravity()); }
+void PhysicsWorld::setGravity(const Vec3& g) { impl_->world.setGravity(bt(g)); }
+size_t PhysicsWorld::colliderCount() const { return impl_->bodies.size(); }
+
+// ---- shapes --------------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vec3& scale) {
+    float p[3];
+    c.shapeParams(p);
+    const Vec3 s = glm::abs(scale);
+    switch (c.shape()) {
+        case ColliderShape::Box: {
+            Vec3 half = glm::max(Vec3(p[0], p[1], p[2]) * s * 0.5f, Vec3(1e-3f));
+            auto box = std::make_unique<btBoxShape>(bt(half));
+            box->setMargin(std::min(0.04f, 0.25f * std::min({half.x, half.y, half.z})));
+            return box;
+        }
+        case ColliderShape::Sphere:
+            return std::make_unique<btSphereShape>(std::max(1e-3f, p[0] * std::max({s.x, s.y, s.z})));
+        case ColliderShape::Capsule: {
+            const int dir = std::clamp(static_cast<int>(p[2]), 0, 2);
+            const float axisScale = s[dir];
+            const float radialScale = dir == 0 ? maxAbs(s.y, s.z) : dir == 1 ? maxAbs(s.x, s.z) : maxAbs(s.x, s.y);
+            const float r = std::max(1e-3f, p[0] * radialScale);
+            const float cyl = std::max(0.0f, p[1] * axisScale - 2 * r);
+            if (dir == 0) return std::make_unique<btCapsuleShapeX>(r, cyl);
+            if (dir == 2) return std::make_unique<btCapsuleShapeZ>(r, cyl);
+            return std::make_unique<btCapsuleShape>(r, cyl);
+        }
+    }
+    return std::make_unique<btSphereShape>(0.5f);
+}
+
+btTransform shapeTransform(const PhysicsBody& b, const Pose& pose) {
+    const Vec3 c = pose.position + pose.rotation * (b.collider->center * pose.scale);
+    return btTransform(bt(pose.rotation), bt(c));
+}
+
+void snapshotParams(PhysicsBody& b) {
+    b.collider->shapeParams(b.params);
+    b.center = b.collider->center;
+    b.trigger = b.collider->isTrigger;
+}
+
+bool paramsChanged(const PhysicsBody& b) {
+    float p[3];
+    b.collider->shapeParams(p);
+    return p[0] != b.params[0] || p[1] != b.params[1] || p[2] != b.params[2] || b.center != b.collider->center ||
+           b.trigger != b.collider->isTrigger;
+}
+
+bool liveRigidbody(const Rigidbody* rb) { return rb && rb->live(); }
+
+}  // namespace
+
+// ---- registration --------------------------------------------------------------
+
+void PhysicsWorld::add(Collider& c) {
+    if (c.body_) return;
+    auto* b = new PhysicsBody();
+    b->collider = &c;
+    b->id = impl_->nextId++;
+    b->index = impl_->bodies.size();
+    b->pose = worldPose(c.transform());
+    snapshotParams(*b);
+    b->shape = makeShape(c, b->pose.scale);
+
+    GameObject& obj = c.gameObject();
+    Rigidbody* rb = obj.getComponent<Rigidbody>();
+    if (!liveRigidbody(rb)) rb = nullptr;
+    const bool isController = dynamic_cast<CharacterController*>(&c) != nullptr;
+    const bool ridesWithBody = rb || isController || obj.getComponent<CharacterController>() != nullptr;
+    b->hasRigidbody = rb != nullptr;
+
+    if (c.isTrigger) {
+        b->kind = ridesWithBody ? BodyKind::Mover : BodyKind::Static;
+        b->group = ridesWithBody ? kGroupMoverTrigger : kGroupStaticTrigger;
+    } else if (rb && !rb->body_ && !isController) {
+        b->kind = BodyKind::Dynamic;
+        b->group = kGroupBody;
+        b->rigidbody = rb;
+    } else if (ridesWithBody) {
+        b->kind = BodyKind::Mover;
+        b->group = kGroupBody;
+    } else {
+        b->kind = BodyKind::Static;
+        b->group = kGroupStatic;
+    }
+
+    const btTransform xf = shapeTransform(*b, b->pose);
+    if (b->kind == BodyKind::Dynamic) {
+        b->kinematic = rb->isKinematic;
+        btVector3 inertia(0, 0, 0);
+        const float mass = rb->isKinematic ? 0.0f : std::max(1e-4f, rb->mass);
+        if (mass > 0) b->shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b->shape.get(), inertia);
+        info.m_startWorldTransform = xf;
+        auto body = std::make_unique<btRigidBody>(info);
+        b->object = std::move(body);
+        auto* rbody = static_cast<btRigidBody*>(b->object.get());
+        rbody->setUserPointer(b);
+        applyBodySettings(*b);
+        rb->body_ = b;
+        impl_->world.addRigidBody(rbody, b->group, maskOf(b->group));
+        if (!rb->useGravity) rbody->setGravity(btVector3(0, 0, 0));
+        if (rb->hasPendingVelocity_) {
+            rbody->setLinearVelocity(bt(rb->pendingVelocity_));
+            rb->hasPendingVelocity_ = false;
+        }
+        if (rb->pendingImpulse_ != Vec3(0) && !rb->isKinematic) {
+            rbody->applyCentralImpulse(bt(rb->pendingImpulse_));
+            rbody->activate(true);
+        }
+        rb->pendingImpulse_ = Vec3(0);
+    } else {
+        b->object = std::make_unique<btCollisionObject>();
+        b->object->setCollisionShape(b->shape.get());
+        b->object->setWorldTransform(xf);
+        b->object->setUserPointer(b);
+        int flags = b->kind == BodyKind::Static ? btCollisionObject::CF_STATIC_OBJECT
+                                                : btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        b->object->setCollisionFlags(flags);
+        b->object->setActivationState(b->kind == BodyKind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+        impl_->world.addCollisionObject(b->object.get(), b->group, maskOf(b->group));
+    }
+    impl_->world.updateSingleAabb(b->object.get());
+    c.body_ = b;
+    c.physics_ = this;
+    impl_->bodies.push_back(b);
+}
+
+void PhysicsWorld::applyBodySettings(PhysicsBody& b) {
+    auto* body = static_cast<btRigidBody*>(b.object.get());
+    Rigidbody* rb = b.rigidbody;
+    body->setDamping(std::clamp(rb->drag, 0.0f, 1.0f), std::clamp(rb->angularDrag, 0.0f, 1.0f));
+    body->setAngularFactor(rb->freezeRotation ? 0.0f : 1.0f);
+    int flags = body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (rb->isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body->setCollisionFlags(flags);
+    body->setActivationState(rb->isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    if (!rb->useGravity)
+        body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    else
+        body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    b.kinematic = rb->isKinematic;
+    b.mass = rb->mass;
+    b.useGravity = rb->useGravity;
+}
+
+void PhysicsWorld::refreshBodyState(PhysicsBody& b) {
+    if (b.kind != BodyKind::Dynamic || !b.rigidbody) return;
+    Rigidbody* rb = b.rigidbody;
+    if (rb->isKinematic == b.kinematic && rb->mass == b.mass && rb->useGravity == b.useGravity) return;
+    auto* body = static_cast<btRigidBody*>(b.object.get());
+    // Mass and kinematic changes need the body out of the world: the
+    // dynamics world keeps moving bodies in a list of their own.
+    impl_->world.removeRigidBody(body);
+    btVector3 inertia(0, 0, 0);
+    const float mass = rb->isKinematic ? 0.0f : std::max(1e-4f, rb->mass);
+    if (mass > 0) b.shape->calculateLocalInertia(mass, inertia);
+    body->setMassProps(mass, inertia);
+    body->updateInertiaTensor();
+    applyBodySettings(b);
+    if (rb->isKinematic) {
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    impl_->world.addRigidBody(body, b.group, maskOf(b.group));
+    body->setGravity(rb->useGravity ? impl_->world.getGravity() : btVector3(0, 0, 0));
+    body->activate(true);
+}
+
+void PhysicsWorld::remove(Collider& c) {
+    PhysicsBody* b = c.body_;
+    if (!b) return;
+    auto& im = *impl_;
+    // Contacts end here; the exit goes out only if both colliders still exist
+    // when events are handed out.
+    for (size_t i = 0; i < im.previous.size();) {
+        auto& p = im.previous[i];
+        if (p.a == b || p.b == b) {
+            im.events.push_back({PhysicsWorldImpl::EventType::Exit, p.trigger, p.a->collider, p.b->collider, p.point,
+                                 p.normal, Vec3(0)});
+            im.previous[i] = im.previous.back();
+            im.previous.pop_back();
+        } else {
+            ++i;
+        }
+    }
+    // The order of `previous` must stay sorted for the merge.
+    std::sort(im.previous.begin(), im.previous.end(), [](auto& x, auto& y) { return x.key < y.key; });
+    for (size_t i = 0; i < im.current.size();) {
+        if (im.current[i].a == b || im.current[i].b == b)
+            im.current.erase(im.current.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+    if (b->kind == BodyKind::Dynamic)
+        im.world.removeRigidBody(static_cast<btRigidBody*>(b->object.get()));
+    else
+        im.world.removeCollisionObject(b->object.get());
+    if (b->rigidbody && b->rigidbody->body_ == b) {
+        // Keep the motion for when the body comes back.
+        auto* body = static_cast<btRigidBody*>(b->object.get());
+        b->rigidbody->pendingVelocity_ = toVec(body->getLinearVelocity());
+        b->rigidbody->hasPendingVelocity_ = true;
+        b->rigidbody->body_ = nullptr;
+    }
+    const size_t idx = b->index;
+    im.bodies[idx] = im.bodies.back();
+    im.bodies[idx]->index = idx;
+    im.bodies.pop_back();
+    c.body_ = nullptr;
+    c.physics_ = nullptr;
+    for (auto& r : im.rebuild)
+        if (r == b) r = nullptr;
+    for (auto& r : im.promote)
+        if (r == b) r = nullptr;
+    delete b;
+}
+
+void PhysicsWorld::refreshObject(GameObject& obj) {
+    // Solid colliders first give up the old body, then come back in order.
+    std::vector<Collider*> cs;
+    obj.getComponents<Collider>(cs);
+    for (Collider* c : cs)
+        if (c->body_) remove(*c);
+    for (Collider* c : cs)
+        if (c->isActiveAndEnabled()) add(*c);
+}
+
+void PhysicsWorld::syncNow(Collider& c) {
+    PhysicsBody* b = c.body_;
+    if (!b) return;
+    b->pose = worldPose(c.transform());
+    const btTransform xf = shapeTransform(*b, b->pose);
+    b->object->setWorldTransform(xf);
+    if (b->kind == BodyKind::Dynamic) static_cast<btRigidBody*>(b->object.get())->setInterpolationWorldTransform(xf);
+    impl_->world.updateSingleAabb(b->object.get());
+}
+
+// ---- rigid body state ----------------------------------------------------------
+
+Vec3 PhysicsWorld::bodyVelocity(const PhysicsBody& b) const {
+    if (b.kind != BodyKind::Dynamic) return Vec3(0);
+    return toVec(static_cast<const btRigidBody*>(b.object.get())->getLinearVelocity());
+}
+
+void PhysicsWorld::setBodyVelocity(PhysicsBody& b, const Vec3& v) {
+    if (b.kind != BodyKind::Dynamic) return;
+    refreshBodyState(b);
+    auto* body = static_cast<btRigidBody*>(b.object.get());
+    if (b.kinematic) return;
+    body->setLinearVelocity(bt(v));
+    body->activate(true);
+}
+
+Vec3 PhysicsWorld::bodyAngularVelocity(const PhysicsBody& b) const {
+    if (b.kind != BodyKind::Dynamic) return Vec3(0);
+    return toVec(static_cast<const btRigidBody*>(b.object.get())->getAngularVelocity());
+}
+
+void PhysicsWorld::applyImpulse(PhysicsBody& b, const Vec3& impulse) {
+    if (b.kind != BodyKind::Dynamic) return;
+    // A script may have made the body dynamic a moment ago.
+    refreshBodyState(b);
+    if (b.kinematic) return;
+    auto* body = static_cast<btRigidBody*>(b.object.get());
+    body->applyCentralImpulse(bt(impulse));
+    body->activate(true);
+}
+
+void PhysicsWorld::wake(PhysicsBody& b) {
+    refreshBodyState(b);
+    b.object->activate(true);
+}
+
+// ---- the step ------------------------------------------------------------------
+
+void PhysicsWorld::syncAll() {
+    auto& im = *impl_;
+    im.rebuild.clear();
+    im.promote.clear();
+    for (PhysicsBody* b : im.bodies) {
+        if (paramsChanged(*b)) {
+            im.rebuild.push_back(b);
+            continue;
+        }
+        if (b->kind == BodyKind::Dynamic) refreshBodyState(*b);
+        const Pose p = worldPose(b->collider->transform());
+        const bool moved = p.position != b->pose.position || p.rotation != b->pose.rotation;
+        if (p.scale != b->pose.scale) {
+            im.rebuild.push_back(b);
+            continue;
+        }
+        if (!moved) continue;
+        b->pose = p;
+        const btTransform xf = shapeTransform(*b, p);
+        b->object->setWorldTransform(xf);
+        if (b->kind == BodyKind::Dynamic) {
+            auto* body = static_cast<btRigidBody*>(b->object.get());
+            body->setInterpolationWorldTransform(xf);
+            body->activate(true);
+        }
+        im.world.updateSingleAabb(b->object.get());
+        if (b->kind == BodyKind::Static) im.promote.push_back(b);
+    }
+    for (PhysicsBody* b : im.promote) {
+        if (!b) continue;
+        // Something moves it: from now on it is no longer static geometry.
+        im.world.removeCollisionObject(b->object.get());
+        b->kind = BodyKind::Mover;
+        b->group = b->trigger ? kGroupMoverTrigger : kGroupMover;
+        int flags = (b->object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                    btCollisionObject::CF_KINEMATIC_OBJECT;
+        b->object->setCollisionFlags(flags);
+        b->object->setActivationState(DISABLE_DEACTIVATION);
+        im.world.addCollisionObject(b->object.get(), b->group, maskOf(b->group));
+    }
+    for (size_t i = 0; i < im.rebuild.size(); ++i) {
+        PhysicsBody* b = im.rebuild[i];
+        if (!b) continue;
+        Collider& c = *b->collider;
+        remove(c);
+        add(c);
+    }
+}
+
+void PhysicsWorld::writeBack() {
+    for (PhysicsBody* b : impl_->bodies) {
+        if (b->kind != BodyKind::Dynamic || b->kinematic) continue;
+        auto* body = static_cast<btRigidBody*>(b->object.get());
+        if (!body->isActive()) continue;
+        const btTransform& xf = body->getWorldTransform();
+        const Quat rot = toQuat(xf.getRotation());
+        const Vec3 pos = toVec(xf.getOrigin()) - rot * (b->collider->center * b->pose.scale);
+        Transform& t = b->collider->transform();
+        t.setPosition(pos);
+        t.setRotation(rot);
+        b->pose = worldPose(t);
+    }
+}
+
+void PhysicsWorld::gatherContacts() {
+    auto& im = *impl_;
+    im.current.clear();
+    const int n = im.dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = im.dispatcher.getManifoldByIndexInternal(i);
+        const int np = m->getNumContacts();
+        if (np == 0) continue;
+        PhysicsBody* a = bodyOf(m->getBody0());
+        PhysicsBody* b = bodyOf(m->getBody1());
+        if (!a || !b) continue;
+        const bool trigger = a->trigger || b->trigger;
+        if (a->trigger && b->trigger) continue;
+        if (!trigger && !a->hasRigidbody && !b->hasRigidbody) continue;
+        int best = 0;
+        float bestDist = m->getContactPoint(0).getDistance();
+        for (int j = 1; j < np; ++j) {
+            const float d = m->getContactPoint(j).getDistance();
+            if (d < bestDist) {
+                bestDist = d;
+                best = j;
+            }
+        }
+        if (trigger ? bestDist > 0 : bestDist > kTouchDistance) continue;
+        const btManifoldPoint& pt = m->getContactPoint(best);
+        PhysicsWorldImpl::Pair p;
+        p.point = toVec(pt.getPositionWorldOnB());
+        p.normal = toVec(pt.m_normalWorldOnB);
+        p.trigger = trigger;
+        if (a->id < b->id) {
+            p.a = a;
+            p.b = b;
+        } else {
+            p.a = b;
+            p.b = a;
+            p.normal = -p.normal;
+        }
+        p.key = (uint64_t(p.a->id) << 32) | p.b->id;
+        im.current.push_back(p);
+    }
+    std::sort(im.current.begin(), im.current.end(), [](auto& x, auto& y) { return x.key < y.key; });
+    // Two bodies may meet in one manifold only, but keep the list unique anyway.
+    im.current.erase(std::unique(im.current.begin(), im.current.end(), [](auto& x, auto& y) { return x.key == y.key; }),
+                     im.current.end());
+
+    using ET = PhysicsWorldImpl::EventType;
+    auto velocityOf = [this](const PhysicsBody* b) -> Vec3 {
+        if (b->kind == BodyKind::Dynamic) return bodyVelocity(*b);
+        if (auto* cc = dynamic_cast<const CharacterController*>(b->collider)) return cc->velocity();
+        return Vec3(0);
+    };
+    auto emit = [&](ET type, const PhysicsWorldImpl::Pair& p) {
+        const Vec3 rel = p.trigger ? Vec3(0) : velocityOf(p.a) - velocityOf(p.b);
+        im.events.push_back({type, p.trigger, p.a->collider, p.b->collider, p.point, p.normal, rel});
+    };
+    size_t i = 0, j = 0;
+    while (i < im.current.size() || j < im.previous.size()) {
+        if (j == im.previous.size() || (i < im.current.size() && im.current[i].key < im.previous[j].key)) {
+            emit(ET::Enter, im.current[i++]);
+        } else if (i == im.current.size() || im.previous[j].key < im.current[i].key) {
+            emit(ET::Exit, im.previous[j++]);
+        } else {
+            emit(ET::Stay, im.current[i]);
+            ++i;
+            ++j;
+        }
+    }
+    im.previous.swap(im.current);
+    im.current.clear();
+}
+
+void PhysicsWorld::physicsStep(World& world, double dt) {
+    syncAll();
+    impl_->world.stepSimulation(static_cast<btScalar>(dt), 0);
+    writeBack();
+    gatherContacts();
+}
+
+void PhysicsWorld::deliver(Collider& self, Collider& other, int type, bool trigger, const Vec3& point,
+                           const Vec3& normal, const Vec3& relativeVelocity) {
+    GameObject& o = self.gameObject();
+    if (!o.activeInHierarchy()) return;
+    auto& recv = impl_->receivers;
+    recv.clear();
+    for (auto& c : o.components()) recv.emplace_back(c.get());
+    const Collision col{&other, point, normal, relativeVelocity};
+    for (auto& r : recv) {
+        Component* c = r.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        using ET = PhysicsWorldImpl::EventType;
+        switch (static_cast<ET>(type)) {
+            case ET::Enter: trigger ? c->onTriggerEnter(other) : c->onCollisionEnter(col); break;
+            case ET::Stay: trigger ? c->onTriggerStay(other) : c->onCollisionStay(col); break;
+            case ET::Exit: trigger ? c->onTriggerExit(other) : c->onCollisionExit(col); break;
+        }
+    }
+    recv.clear();
+}
+
+void PhysicsWorld::afterPhysicsStep(World& world) {
+    auto& im = *impl_;
+    // Handlers that end contacts (deactivating, destroying) add exits; hand
+    // those out too, a few rounds at most.
+    for (int round = 0; round < 4 && !im.events.empty(); ++round) {
+        im.dispatching.swap(im.events);
+        for (auto& e : im.dispatching) {
+            Collider* a = e.a.get();
+            Collider* b = e.b.get();
+            if (!a || !b) continue;
+            deliver(*a, *b, static_cast<int>(e.type), e.trigger, e.point, e.normal, e.relativeVelocity);
+            a = e.a.get();
+            b = e.b.get();
+            if (!a || !b) continue;
+            deliver(*b, *a, static_cast<int>(e.type), e.trigger, e.point, -e.normal, -e.relativeVelocity);
+        }
+        im.dispatching.clear();
+    }
+}
+
+// ---- queries -------------------------------------------------------------------
+
+namespace {
+
+bool queryAccepts(const btCollisionObject* o, LayerMask mask, bool triggers) {
+    const PhysicsBody* b = bodyOf(o);
+    if (!b) return false;
+    if (b->trigger && !triggers) return false;
+    return maskHasLayer(mask, b->collider->gameObject().layer());
+}
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    LayerMask mask;
+    bool triggers;
+    RayCallback(const btVector3& from, const btVector3& to, LayerMask m, bool t)
+        : ClosestRayResultCallback(from, to), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return queryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+    }
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    LayerMask mask;
+    bool triggers;
+    const btCollisionObject* probe;
+    std::vector<Collider*>* out = nullptr;
+    size_t found = 0;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return queryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        const btCollisionObject* other = w0->getCollisionObject() == probe ? w1->getCollisionObject()
+                                                                             : w0->getCollisionObject();
+        PhysicsBody* b = bodyOf(other);
+        if (!b) return 0;
+        if (out) {
+            if (std::find(out->begin(), out->end(), b->collider) == out->end()) {
+                out->push_back(b->collider);
+                ++found;
+            }
+        } else {
+            ++found;
+        }
+        return 0;
+    }
+};
+
+}  // namespace
+
+bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit& hit,
+                           QueryTriggers triggers) const {
+    const float len = glm::length(ray.direction);
+    if (len < 1e-8f || !(maxDistance > 0)) return false;
+    const Vec3 dir = ray.direction / len;
+    const float dist = std::min(maxDistance, 1e6f);
+    const btVector3 from = bt(ray.origin), to = bt(ray.origin + dir * dist);
+    const bool t = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
+    RayCallback cb(from, to, mask, t);
+    impl_->world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    PhysicsBody* b = bodyOf(cb.m_collisionObject);
+    if (!b) return false;
+    hit.collider = b->collider;
+    hit.point = toVec(cb.m_hitPointWorld);
+    hit.normal = glm::normalize(toVec(cb.m_hitNormalWorld));
+    hit.distance = cb.m_closestHitFraction * dist;
+    return true;
+}
+
+bool PhysicsWorld::checkSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggers triggers) const {
+    return overlapImpl(center, radius, mask, nullptr, triggers) > 0;
+}
+
+size_t PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask mask, std::vector<Collider*>& out,
+                                   QueryTriggers triggers) const {
+    return overlapImpl(center, radius, mask, &out, triggers);
+}
+
+size_t PhysicsWorld::overlapImpl(const Vec3& center, float radius, LayerMask mask, std::vector<Collider*>* out,
+                                 QueryTriggers triggers) const {
+    btSphereShape sphere(std::max(1e-4f, radius));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
+    OverlapCallback cb;
+    cb.mask = mask;
+    cb.triggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
+    cb.probe = &probe;
+    cb.out = out;
+    impl_->world.contactTest(&probe, cb);
+    return cb.found;
+}
+
+// ---- character controller ------------------------------------------------------
+
+namespace {
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    const GameObject* self;
+    btVector3 dir;
+    SweepCallback(const btVector3& from, const btVector3& to, const GameObject* s)
+        : ClosestConvexResultCallback(from, to), self(s), dir((to - from).normalized()) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const PhysicsBody* b = bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!b || b->trigger) return false;
+        return !isUnder(&b->collider->gameObject(), self);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // Surfaces we are moving away from (or along) do not stop us.
+        if (n.dot(dir) > -1e-4f) return 1;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
+struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
+    const GameObject* self;
+    const btCollisionObject* probe;
+    btVector3 push{0, 0, 0};
+    float deepest = 0;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const PhysicsBody* b = bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!b || b->trigger) return false;
+        return !isUnder(&b->collider->gameObject(), self);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        const float d = cp.getDistance();
+        if (d >= 0 || -d <= deepest) return 0;
+        // The normal points from B toward A.
+        btVector3 n = cp.m_normalWorldOnB;
+        if (w0->getCollisionObject() != probe) n = -n;
+        deepest = -d;
+        push = n * (-d);
+        return 0;
+    }
+};
+
+}  // namespace
+
+uint32_t PhysicsWorld::moveController(CharacterController& cc, const Vec3& displacement, bool& grounded) {
+    PhysicsBody* b = cc.body_;
+    grounded = false;
+    if (!b) return kCollidedNone;
+    auto& world = impl_->world;
+    const GameObject* self = &cc.gameObject();
+    auto* shape = static_cast<btConvexShape*>(b->shape.get());
+
+    Pose pose = worldPose(cc.transform());
+    const Vec3 offset = pose.rotation * (cc.center * pose.scale);
+    Vec3 pos = pose.position + offset;
+    const float skin = std::max(1e-3f, cc.skinWidth);
+    const float cosSlope = std::cos(glm::radians(std::clamp(cc.slopeLimit, 0.0f, 90.0f)));
+
+    auto place = [&](const Vec3& p) {
+        b->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(p)));
+    };
+    auto sweep = [&](const Vec3& from, const Vec3& dir, float dist, Vec3& normal) -> float {
+        if (dist <= 1e-6f) return -1;
+        const btVector3 f = bt(from), t = bt(from + dir * dist);
+        SweepCallback cb(f, t, self);
+        world.convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), f),
+                              btTransform(btQuaternion::getIdentity(), t), cb, 0);
+        if (!cb.hasHit()) return -1;
+        normal = glm::normalize(toVec(cb.m_hitNormalWorld));
+        return cb.m_closestHitFraction * dist;
+    };
+
+    // Whatever moved into us since the last move (or a teleport into a wall)
+    // pushes us out first, or every sweep would start stuck.
+    for (int it = 0; it < 4; ++it) {
+        place(pos);
+        PenetrationCallback pc;
+        pc.self = self;
+        pc.probe = b->object.get();
+        world.contactTest(b->object.get(), pc);
+        if (pc.deepest <= 1e-4f) break;
+        pos += toVec(pc.push) * 1.01f;
+    }
+
+    uint32_t flags = kCollidedNone;
+    const Vec3 horizontal(displacement.x, 0, displacement.z);
+    const float up = std::max(0.0f, displacement.y);
+    const float down = std::max(0.0f, -displacement.y);
+    const bool walking = glm::length(horizontal) > 1e-6f;
+    Vec3 n(0, 1, 0);
+
+    // 1. Up: the requested rise, plus the step height while walking.
+    float stepped = 0;
+    const float rise = up + (walking ? std::max(0.0f, cc.stepOffset) : 0.0f);
+    if (rise > 0) {
+        float d = sweep(pos, kUp, rise, n);
+        if (d >= 0) {
+            d = std::max(0.0f, d - skin);
+            if (d < up) flags |= kCollidedAbove;
+        } else {
+            d = rise;
+        }
+        pos.y += d;
+        stepped = std::max(0.0f, d - up);
+    }
+
+    // 2. Across, sliding along what we hit; steep slopes act as walls.
+    Vec3 remaining = horizontal;
+    for (int it = 0; it < 4 && walking; ++it) {
+        const float len = glm::length(remaining);
+        if (len < 1e-6f) break;
+        const Vec3 dir = remaining / len;
+        float d = sweep(pos, dir, len, n);
+        if (d < 0) {
+            pos += remaining;
+            break;
+        }
+        pos += dir * std::max(0.0f, d - skin);
+        flags |= n.y > 0.7f ? kCollidedBelow : n.y < -0.7f ? kCollidedAbove : kCollidedSides;
+        Vec3 wall = n;
+        if (wall.y < cosSlope) {
+            wall.y = 0;
+            const float wl = glm::length(wall);
+            if (wl < 1e-4f) break;
+            wall /= wl;
+        }
+        remaining = dir * (len - d);
+        remaining -= wall * glm::dot(remaining, wall);
+        if (glm::dot(remaining, horizontal) <= 0) break;
+    }
+
+    // 3. Down: back by the step taken and on by the requested fall.
+    const float drop = stepped + down;
+    if (drop > 0) {
+        float d = sweep(pos, -kUp, drop, n);
+        if (d < 0) {
+            pos.y -= drop;
+        } else {
+            pos.y -= std::max(0.0f, d - skin);
+            flags |= kCollidedBelow;
+            if (n.y >= cosSlope) {
+                grounded = true;
+            } else {
+                // Too steep to stand on: slide down it with what is left.
+                Vec3 slide = Vec3(0, -(drop - d), 0);
+                slide -= n * glm::dot(slide, n);
+                const float sl = glm::length(slide);
+                if (sl > 1e-5f) {
+                    Vec3 n2;
+                    const float d2 = sweep(pos, slide / sl, sl, n2);
+                    pos += (slide / sl) * (d2 < 0 ? sl : std::max(0.0f, d2 - skin));
+                }
+            }
+        }
+    }
+
+    place(pos);
+    world.updateSingleAabb(b->object.get());
+    cc.transform().setPosition(pos - offset);
+    b->pose = worldPose(cc.transform());
+    return flags;
+}
+
+}  // namespace eng
