@@ -720,6 +720,8 @@ void TweenSystem::update(double dt, double unscaledDt) {
     compact();
 }
 
+// Only at the end of the tween pass: until then a killed record may still be
+// running the callback that killed it, wherever the kill came from.
 void TweenSystem::compact() {
     Impl& m = *impl_;
     if (!m.dirty || m.updating) return;
@@ -750,7 +752,6 @@ int TweenSystem::killById(const std::string& id, bool complete) {
             killOne(d, complete);
         }
     }
-    compact();
     return n;
 }
 
@@ -765,7 +766,6 @@ int TweenSystem::killTarget(const Handled* target, bool complete) {
             killOne(d, complete);
         }
     }
-    compact();
     return n;
 }
 
@@ -782,7 +782,6 @@ int TweenSystem::rewindTarget(const Handled* target) {
         if (d.started && d.kind != kSequence && alive(d)) apply(d, 0.0f);
         markDead(d);
     }
-    compact();
     return n;
 }
 
@@ -795,13 +794,11 @@ int TweenSystem::killDelayedCalls(const Handled* owner) {
             ++n;
             markDead(*d);
         }
-    compact();
     return n;
 }
 
 void TweenSystem::killAll() {
     for (TweenData* d : impl_->active) markDead(*d);
-    compact();
 }
 
 size_t TweenSystem::activeCount() const {

@@ -16,6 +16,8 @@ World::World() : tweens_(std::make_unique<TweenSystem>(*this)) {
 }
 
 World::~World() {
+    // Settings changed since the last frame are not lost on the way out.
+    if (prefs_.dirty()) prefs_.save();
     // Tear down without running game handlers: the program is ending.
     roots_.clear();
     systems_.clear();

@@ -301,6 +301,27 @@ TEST_F(TweenTest, CallbacksMayStartKillAndDestroy) {
     EXPECT_EQ(j.with("cleared").size(), 1u);
     EXPECT_TRUE(j.with("never").empty());
     EXPECT_EQ(tweens().activeCount(), 0u);
+
+    // The same from a kill with completion outside the tween pass: the records
+    // of the dying sequence must not be recycled under its own callbacks.
+    int firstCalls = 0;
+    Tween fresh;
+    eng::Sequence t = tweens().sequence();
+    t.append(tweens().localMove(tr(), {1, 0, 0}, 1).onComplete([&] {
+        ++firstCalls;
+        tweens().killAll();
+        fresh = tweens().localMove(tr(), {4, 0, 0}, 0.1);
+    }));
+    t.appendCallback([&] { j.add("never either"); });
+    frames(5);
+    t.kill(true);
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_TRUE(fresh.isActive());
+    frames(7);
+    EXPECT_FALSE(fresh.isActive());
+    EXPECT_EQ(tr().localPosition(), Vec3(4, 0, 0));
+    EXPECT_EQ(firstCalls, 1) << "the new tween did not inherit an old callback";
+    EXPECT_TRUE(j.with("never either").empty());
 }
 
 TEST_F(TweenTest, StaleHandleDoesNotReachARecycledTween) {
