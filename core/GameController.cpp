@@ -6,6 +6,8 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/render/CameraBrain.h"
+#include "platform/render/CameraFilters.h"
 #include "player/PlayerMovement.h"
 #include "player/SetCamControl.h"
 #include "ui/GamePlayUI.h"
@@ -24,6 +26,9 @@ void GameController::fields(eng::FieldVisitor& f) {
     f("droneObject", droneObject);
     f("mapController", mapController);
     f("droneControl", droneControl);
+    f("cameraBlend", cameraBlend);
+    f("tvLedFilter", tvLedFilter);
+    f("nightVisionFilter", nightVisionFilter);
     f("speedPlayer", speedPlayer);
     f("timeShowRewards", timeShowRewards);
     f("numLevel", numLevel);
@@ -211,8 +216,13 @@ void GameController::ChangeDrone() {
     auto showTf = [](const eng::Ref<eng::Transform>& t, bool on) {
         if (eng::Transform* x = t.get()) x->gameObject().setActive(on);
     };
+    auto filters = [this](bool on) {
+        if (eng::LedTvFilter* f = tvLedFilter.get()) f->setEnabled(on);
+        if (eng::NightVisionFilter* f = nightVisionFilter.get()) f->setEnabled(on);
+    };
     if (!moveDrone) {
         showObj(droneControl, true);
+        filters(true);
         if (ui) {
             showObj(ui->btnTeleportDrone, false);
             showObj(ui->btnRewardSpeed, false);
@@ -234,6 +244,7 @@ void GameController::ChangeDrone() {
         moveDrone = true;
     } else {
         showObj(droneControl, false);
+        filters(false);
         if (ui) {
             showObj(ui->btnTeleportDrone, true);
             showObj(ui->btnUse, true);

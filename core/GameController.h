@@ -9,6 +9,11 @@
 class PlayerMovement;
 class MapController;
 class SetCamControl;
+namespace eng {
+class CameraBrain;
+class LedTvFilter;
+class NightVisionFilter;
+}  // namespace eng
 
 // Runs the play of one map at a time: starts a map from its chapter-table row
 // with a fresh player and drone, revives the player at a checkpoint, switches
@@ -30,6 +35,9 @@ public:
     eng::Ref<eng::GameObject> droneObject;
     eng::Ref<MapController> mapController;
     eng::Ref<eng::GameObject> droneControl;
+    eng::Ref<eng::CameraBrain> cameraBlend;
+    eng::Ref<eng::LedTvFilter> tvLedFilter;
+    eng::Ref<eng::NightVisionFilter> nightVisionFilter;
     float speedPlayer = 15;
     float timeShowRewards = 30;
     int32_t numLevel = 0;

@@ -6,6 +6,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/render/TextMesh.h"
 #include "platform/ui/Text.h"
 #include "ui/GamePlayUI.h"
 #include "ui/UIManager.h"
@@ -52,8 +53,11 @@ void GameManager::ItemFutile(int32_t number) {
     const int32_t toys = Prefs::SAVE_TOYS;
     // The toy that reaches the price leaves the sign as it was.
     if (toys < mc->toysMax) {
-        if (eng::Text* t = sign->getComponentInChildren<eng::Text>(true))
-            t->setText(std::to_string(toys) + "/" + std::to_string(mc->toysMax) + "Toys");
+        std::string text = std::to_string(toys) + "/" + std::to_string(mc->toysMax) + "Toys";
+        if (eng::TextMesh* t = sign->getComponentInChildren<eng::TextMesh>(true))
+            t->setText(std::move(text));
+        else if (eng::Text* ui = sign->getComponentInChildren<eng::Text>(true))
+            ui->setText(std::move(text));
     }
 }
 

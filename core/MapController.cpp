@@ -8,6 +8,7 @@
 #include "platform/TweenSystem.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
+#include "platform/render/CameraBrain.h"
 #include "platform/scene/FieldCodec.h"
 #include "platform/ui/Image.h"
 #include "player/PlayerMovement.h"
@@ -91,7 +92,11 @@ bool MapController::introActive() const {
     return root && root->activeInHierarchy();
 }
 
-void MapController::setBlendTime(float seconds) { blendTime_ = seconds; }
+void MapController::setBlendTime(float seconds) {
+    blendTime_ = seconds;
+    GameController* gc = GameController::ins.get();
+    if (eng::CameraBrain* brain = gc ? gc->cameraBlend.get() : nullptr) brain->setDefaultBlendTime(seconds);
+}
 
 void MapController::showCam(size_t i, bool on) {
     if (i < camIntro.size()) setActive(camIntro[i], on);

@@ -6,6 +6,8 @@
 #include "core/PreConsts.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/World.h"
+#include "ui/GamePlayUI.h"
+#include "ui/UIManager.h"
 
 ENG_REGISTER_COMPONENT(PlayerMovement);
 
@@ -34,6 +36,8 @@ float PlayerMovement::jumpSpeed(float height, float gravity) { return std::sqrt(
 
 void PlayerMovement::onEnable() {
     canMove = true;
+    if (UIManager::ins && UIManager::ins->gamePlay && UIManager::ins->gamePlay->floatingJoystick)
+        joystick = UIManager::ins->gamePlay->floatingJoystick;
     if (!joystick) joystick = world().findComponent<eng::FloatingJoystick>(true);
 }
 

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "audio/AudioManager.h"
 #include "core/Prefs.h"
+#include "core/PreConsts.h"
+#include "platform/ui/FloatingJoystick.h"
+#include "ui/GamePlayUI.h"
+#include "ui/UIManager.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/World.h"
 
@@ -42,6 +47,8 @@ void SetCamControl::applyView() {
 void SetCamControl::onEnable() {
     // The look area lives on the in-game display, which is in the scene
     // (maybe hidden) whenever a player exists.
+    if (UIManager::ins && UIManager::ins->gamePlay && UIManager::ins->gamePlay->fixedTouchField)
+        touchField = UIManager::ins->gamePlay->fixedTouchField;
     if (!touchField) touchField = world().findComponent<FixedTouchField>(true);
 }
 
@@ -53,10 +60,27 @@ void SetCamControl::onFrame() {
     applyView();
 }
 
+namespace {
+
+eng::FloatingJoystick* displayJoystick(eng::World& world) {
+    if (UIManager::ins && UIManager::ins->gamePlay && UIManager::ins->gamePlay->floatingJoystick)
+        return UIManager::ins->gamePlay->floatingJoystick.get();
+    return world.findComponent<eng::FloatingJoystick>(true);
+}
+
+}  // namespace
+
 void SetCamControl::SetCamTargetTrue() {
+    if (eng::FloatingJoystick* j = displayJoystick(world())) j->gameObject().setActive(true);
     if (eng::Transform* t = camTarget.get()) t->gameObject().setActive(true);
 }
 
 void SetCamControl::SetCamTargetFalse() {
     if (eng::Transform* t = camTarget.get()) t->gameObject().setActive(false);
+    if (AudioManager::ins) AudioManager::ins->StopOtherJumpAndMove(PreConsts::AUDIO_STEP);
+    if (eng::FloatingJoystick* j = displayJoystick(world())) {
+        j->input = {0, 0};
+        if (eng::RectTransform* bg = j->background.get()) bg->gameObject().setActive(false);
+        j->gameObject().setActive(false);
+    }
 }

@@ -155,3 +155,41 @@ TEST(AudioManager, PausedMenuMusicResumesLaterOrAtOnceOnContinue) {
 }
 
 }  // namespace
+
+#include "audio/BoxAudio.h"
+
+namespace {
+
+TEST(BoxAudio, SpeaksItsLineOnceAndOnlyForThePlayer) {
+    AudioWorld w;
+    w.audio->sounds.push_back(Sound("LastRoom", w.clips[0], false));
+    w.audio->audioSourceOncePlay.push_back(w.source(&w.audio->gameObject(), "LastRoomSource"));
+    w.world.step(1.0 / 60);
+    w.audio->sounds.back().number = static_cast<int32_t>(w.audio->sounds.size() - 1);
+    eng::GameObject* zone = w.world.createObject("Zone");
+    auto* box = zone->addComponent<BoxAudio>();
+    box->nameSound = NameSound::LASTROOM;
+    eng::GameObject* monster = w.world.createObject("Monster");
+    monster->setTag("Enemy");
+    eng::GameObject* player = w.world.createObject("Player");
+    player->setTag("Player");
+    w.audio->clearPlayedSounds();
+    box->Enter(*monster);
+    EXPECT_TRUE(zone->activeSelf());
+    box->Enter(*player);
+    EXPECT_FALSE(zone->activeSelf());
+    EXPECT_EQ(w.audio->playedSounds().size(), 1u);
+
+    eng::GameObject* silent = w.world.createObject("Silent");
+    auto* none = silent->addComponent<BoxAudio>();
+    none->Enter(*player);
+    EXPECT_TRUE(silent->activeSelf()) << "a zone without a line stays";
+    struct Case {
+        NameSound n;
+        const char* name;
+    } cases[] = {{NameSound::ROOMDRRONE, "RoomDrone"}, {NameSound::SELLINGMACHINE, "SellingMachine"},
+                 {NameSound::PUZZLE, "Puzzle"}, {NameSound::LASTROOM, "LastRoom"}, {NameSound::FINDEDPELLAM, "FindedPellam"}};
+    for (auto c : cases) EXPECT_STREQ(BoxAudio::soundOf(c.n), c.name);
+}
+
+}  // namespace
