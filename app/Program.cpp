@@ -143,6 +143,8 @@ int Program::startUp() {
         std::fprintf(stderr, "keycard: %s\n", err.c_str());
         return 2;
     }
+    // A build can pretend to be offline, to play the no-network paths.
+    w.setNetworkReachable(settings->getBool("networkReachable", true));
     w.prefs().open(options_.prefs.empty() ? eng::PrefStore::defaultDataDir() + "/prefs.json" : options_.prefs);
 
     // The engine's services, in place before the first scene's components

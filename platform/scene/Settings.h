@@ -10,7 +10,8 @@ namespace eng {
 // Per-build settings (advertising keys, tokens, ad units): a flat JSON object
 // of strings, numbers and booleans given to the program with --settings. The
 // program adds it to the world, so services read it with
-// `world.system<eng::Settings>()`. Values are kept as text.
+// `world.system<eng::Settings>()`. Values are kept as text. The program
+// itself reads "networkReachable" (default true) into the world.
 class Settings : public EngineSystem {
 public:
     // Replaces the current values; false with `error` (file and problem) when

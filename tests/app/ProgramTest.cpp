@@ -122,7 +122,7 @@ TEST_F(ProgramRun, ExitStatusFollowsTheScenario) {
 
 TEST_F(ProgramRun, SettingsSeedAndPreferences) {
     ProgramOptions o = headless(file("s.scenario", "frames 1\n"));
-    o.settings = file("settings.json", R"({ "mediationKey": "3b7e0f92", "interval": 30, "ads": false })");
+    o.settings = file("settings.json", R"({ "mediationKey": "3b7e0f92", "interval": 30, "ads": false, "networkReachable": false })");
     o.seedGiven = true;
     o.seed = 7;
     file("prefs.json", R"({ "LEVEL": 2 })");
@@ -133,6 +133,7 @@ TEST_F(ProgramRun, SettingsSeedAndPreferences) {
     EXPECT_EQ(s->getString("mediationKey"), "3b7e0f92");
     EXPECT_EQ(s->getNumber("interval"), 30);
     EXPECT_FALSE(s->getBool("ads", true));
+    EXPECT_FALSE(p.world().networkReachable());
     EXPECT_EQ(p.world().prefs().getInt("LEVEL"), 2);
     eng::Random r;
     r.seed(7);
