@@ -9,7 +9,9 @@
 
 namespace eng {
 
-void PathMover::setPath(Ref<GameObject> path) { pathObject = path; }
+void PathMover::setPath(Ref<GameObject> path) {
+    pathObject = path;
+}
 
 void PathMover::setPath(std::vector<Vec3> worldPoints) {
     pathObject = nullptr;
@@ -57,7 +59,9 @@ void PathMover::removeEndListener(int id) {
     if (it != listeners_.end()) listeners_.erase(it);
 }
 
-void PathMover::clearEndListeners() { listeners_.clear(); }
+void PathMover::clearEndListeners() {
+    listeners_.clear();
+}
 
 void PathMover::onEnable() {
     if (startOnEnable) startMoving();

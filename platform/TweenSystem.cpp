@@ -14,10 +14,22 @@ namespace eng {
 namespace {
 
 enum Kind : int {
-    kMove, kLocalMove, kRotate, kLocalRotate, kScale,
-    kShakeRotation, kShakePosition, kShakeScale,
-    kJump, kLocalJump, kPath, kLocalPath,
-    kColor, kValue, kCall, kSequence,
+    kMove,
+    kLocalMove,
+    kRotate,
+    kLocalRotate,
+    kScale,
+    kShakeRotation,
+    kShakePosition,
+    kShakeScale,
+    kJump,
+    kLocalJump,
+    kPath,
+    kLocalPath,
+    kColor,
+    kValue,
+    kCall,
+    kSequence,
 };
 
 // Frame times summed over many frames drift by a few ulps; without the
@@ -31,7 +43,9 @@ uint64_t splitmix(uint64_t& s) {
     return z ^ (z >> 31);
 }
 
-float signedUnit(uint64_t& s) { return static_cast<float>(splitmix(s) >> 40) / static_cast<float>(1 << 23) - 1.0f; }
+float signedUnit(uint64_t& s) {
+    return static_cast<float>(splitmix(s) >> 40) / static_cast<float>(1 << 23) - 1.0f;
+}
 
 float shortDelta(float d) {
     while (d > 180.0f) d -= 360.0f;
@@ -39,7 +53,9 @@ float shortDelta(float d) {
     return d;
 }
 
-Vec3 mix(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+Vec3 mix(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * t;
+}
 
 }  // namespace
 
@@ -142,19 +158,27 @@ struct TweenSystem::Impl {
 float evaluateEase(Ease e, float t) {
     constexpr float kPi = 3.14159265358979f;
     switch (e) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
         case Ease::Default:
-        case Ease::OutQuad: return t * (2 - t);
-        case Ease::OutExpo: return t >= 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+        case Ease::OutQuad:
+            return t * (2 - t);
+        case Ease::OutExpo:
+            return t >= 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
         case Ease::InBack: {
             constexpr float c1 = 1.70158f, c3 = c1 + 1;
             return c3 * t * t * t - c1 * t * t;
         }
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - (-2 * t + 2) * (-2 * t + 2) / 2;
-        case Ease::InExpo: return t <= 0 ? 0 : std::pow(2.0f, 10 * t - 10);
-        case Ease::InQuart: return t * t * t * t;
+        case Ease::InOutSine:
+            return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - (-2 * t + 2) * (-2 * t + 2) / 2;
+        case Ease::InExpo:
+            return t <= 0 ? 0 : std::pow(2.0f, 10 * t - 10);
+        case Ease::InQuart:
+            return t * t * t * t;
     }
     return t;
 }
@@ -209,7 +233,9 @@ Tween& Tween::play() {
 void Tween::kill(bool complete) {
     if (TweenData* d = data()) sys_->killOne(*d, complete);
 }
-bool Tween::isActive() const { return data() != nullptr; }
+bool Tween::isActive() const {
+    return data() != nullptr;
+}
 
 // ---- sequences -----------------------------------------------------------------
 
@@ -449,22 +475,37 @@ void TweenSystem::capture(TweenData& d) {
     switch (d.kind) {
         case kMove:
         case kJump:
-        case kPath: d.from = tr->position(); break;
+        case kPath:
+            d.from = tr->position();
+            break;
         case kLocalMove:
         case kLocalJump:
-        case kLocalPath: d.from = tr->localPosition(); break;
+        case kLocalPath:
+            d.from = tr->localPosition();
+            break;
         case kRotate:
         case kLocalRotate: {
             d.from = d.kind == kRotate ? tr->eulerAngles() : tr->localEulerAngles();
             d.delta = {shortDelta(d.to.x - d.from.x), shortDelta(d.to.y - d.from.y), shortDelta(d.to.z - d.from.z)};
             break;
         }
-        case kScale: d.from = tr->localScale(); break;
-        case kShakeRotation: d.qFrom = tr->localRotation(); break;
-        case kShakePosition: d.from = tr->localPosition(); break;
-        case kShakeScale: d.from = tr->localScale(); break;
-        case kColor: d.cFrom = d.getColor ? d.getColor() : Color{}; break;
-        default: break;
+        case kScale:
+            d.from = tr->localScale();
+            break;
+        case kShakeRotation:
+            d.qFrom = tr->localRotation();
+            break;
+        case kShakePosition:
+            d.from = tr->localPosition();
+            break;
+        case kShakeScale:
+            d.from = tr->localScale();
+            break;
+        case kColor:
+            d.cFrom = d.getColor ? d.getColor() : Color{};
+            break;
+        default:
+            break;
     }
     if (d.kind == kPath || d.kind == kLocalPath) {
         d.lengths.clear();
@@ -484,11 +525,21 @@ void TweenSystem::apply(TweenData& d, float p) {
     Transform* tr = d.isTransformKind() ? d.transform() : nullptr;
     if (d.isTransformKind() && !tr) return;
     switch (d.kind) {
-        case kMove: tr->setPosition(mix(d.from, d.to, e)); break;
-        case kLocalMove: tr->setLocalPosition(mix(d.from, d.to, e)); break;
-        case kRotate: tr->setEulerAngles(p >= 1 ? d.to : d.from + d.delta * e); break;
-        case kLocalRotate: tr->setLocalEulerAngles(p >= 1 ? d.to : d.from + d.delta * e); break;
-        case kScale: tr->setLocalScale(mix(d.from, d.to, e)); break;
+        case kMove:
+            tr->setPosition(mix(d.from, d.to, e));
+            break;
+        case kLocalMove:
+            tr->setLocalPosition(mix(d.from, d.to, e));
+            break;
+        case kRotate:
+            tr->setEulerAngles(p >= 1 ? d.to : d.from + d.delta * e);
+            break;
+        case kLocalRotate:
+            tr->setLocalEulerAngles(p >= 1 ? d.to : d.from + d.delta * e);
+            break;
+        case kScale:
+            tr->setLocalScale(mix(d.from, d.to, e));
+            break;
         case kShakeRotation:
         case kShakePosition:
         case kShakeScale: {
@@ -569,7 +620,8 @@ void TweenSystem::apply(TweenData& d, float p) {
         case kValue:
             if (d.setValue) d.setValue(d.from.x + (d.to.x - d.from.x) * e);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

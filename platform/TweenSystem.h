@@ -16,7 +16,18 @@ class TweenSystem;
 struct TweenData;
 
 // Easing curves. `Default` stands for the project-wide default (out-quad).
-enum class Ease : int32_t { Default = -1, Linear = 0, InQuad, OutQuad, OutExpo, InBack, InOutSine, InOutQuad, InExpo, InQuart };
+enum class Ease : int32_t {
+    Default = -1,
+    Linear = 0,
+    InQuad,
+    OutQuad,
+    OutExpo,
+    InBack,
+    InOutSine,
+    InOutQuad,
+    InExpo,
+    InQuart
+};
 // Progress t in [0,1] to eased progress (0 at 0, 1 at 1; in-back dips below 0).
 float evaluateEase(Ease e, float t);
 
@@ -139,8 +150,7 @@ private:
     TweenData& alloc(int kind, const Handled* target, double duration);
     Tween handleOf(const TweenData& d);
     Tween transformTween(int kind, Transform& t, const Vec3& to, double duration);
-    Tween shake(int kind, Transform& t, double duration, float strength, int vibrato, float randomness,
-                bool fadeOut);
+    Tween shake(int kind, Transform& t, double duration, float strength, int vibrato, float randomness, bool fadeOut);
     bool alive(const TweenData& d) const;
     void capture(TweenData& d);
     void apply(TweenData& d, float p);

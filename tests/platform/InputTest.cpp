@@ -13,7 +13,9 @@ struct Edges {
     bool down, held, up;
     bool operator==(const Edges&) const = default;
 };
-Edges edges(const Input& in, Key k) { return {in.getKeyDown(k), in.getKey(k), in.getKeyUp(k)}; }
+Edges edges(const Input& in, Key k) {
+    return {in.getKeyDown(k), in.getKey(k), in.getKeyUp(k)};
+}
 std::ostream& operator<<(std::ostream& o, const Edges& e) {
     return o << "{down " << e.down << ", held " << e.held << ", up " << e.up << "}";
 }
@@ -29,8 +31,12 @@ TEST(Input, KeyEdgesFrameByFrame) {
         {"press and hold", {{+1}, {}, {}}, {{true, true, false}, {false, true, false}, {false, true, false}}},
         {"hold then release", {{+1}, {-1}, {}}, {{true, true, false}, {false, false, true}, {false, false, false}}},
         {"tap between frames", {{+1, -1}, {}, {}}, {{true, true, false}, {false, false, true}, {false, false, false}}},
-        {"release and press again", {{+1}, {-1, +1}, {}}, {{true, true, false}, {true, true, true}, {false, true, false}}},
-        {"repeated press while held", {{+1}, {+1}, {}}, {{true, true, false}, {false, true, false}, {false, true, false}}},
+        {"release and press again",
+         {{+1}, {-1, +1}, {}},
+         {{true, true, false}, {true, true, true}, {false, true, false}}},
+        {"repeated press while held",
+         {{+1}, {+1}, {}},
+         {{true, true, false}, {false, true, false}, {false, true, false}}},
         {"release of a key never pressed", {{-1}, {}}, {{false, false, false}, {false, false, false}}},
     };
     for (const Case& c : cases) {
@@ -52,8 +58,9 @@ TEST(Input, Axes) {
         float horizontal, vertical;
     };
     const Case cases[] = {
-        {{}, 0, 0},       {{Key::A}, -1, 0},       {{Key::Right}, 1, 0},       {{Key::A, Key::D}, 0, 0},
-        {{Key::W}, 0, 1}, {{Key::Down, Key::Left}, -1, -1},
+        {{}, 0, 0},           {{Key::A}, -1, 0},
+        {{Key::Right}, 1, 0}, {{Key::A, Key::D}, 0, 0},
+        {{Key::W}, 0, 1},     {{Key::Down, Key::Left}, -1, -1},
     };
     for (const Case& c : cases) {
         Input in;
@@ -99,8 +106,9 @@ TEST(Input, TouchPhasesAndATapBetweenFrames) {
 
 TEST(Input, KeyNames) {
     const std::pair<const char*, Key> cases[] = {
-        {"A", Key::A}, {"z", Key::Z}, {"0", Key::Num0}, {"Space", Key::Space}, {"enter", Key::Return},
-        {"Esc", Key::Escape}, {"F12", Key::F12}, {"LeftShift", Key::LeftShift}, {"Nope", Key::None}, {"", Key::None},
+        {"A", Key::A},          {"z", Key::Z},        {"0", Key::Num0},  {"Space", Key::Space},
+        {"enter", Key::Return}, {"Esc", Key::Escape}, {"F12", Key::F12}, {"LeftShift", Key::LeftShift},
+        {"Nope", Key::None},    {"", Key::None},
     };
     for (auto [name, key] : cases) EXPECT_EQ(eng::keyFromName(name), key) << name;
     for (int k = 1; k < static_cast<int>(Key::Count); ++k)

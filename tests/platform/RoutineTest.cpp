@@ -84,9 +84,8 @@ TEST_F(RoutineTest, WaitsFollowGameOrRealTime) {
         int frames;  // at 60 frames a second; -1: never
     };
     const Case cases[] = {
-        {1.0, false, 1.0, 60}, {0.5, false, 1.0, 120}, {0.0, false, 1.0, -1},
-        {1.0, true, 1.0, 60},  {0.5, true, 1.0, 60},   {0.0, true, 1.0, 60},
-        {1.0, false, 0.0, 1},  {2.0, false, 0.5, 15},
+        {1.0, false, 1.0, 60}, {0.5, false, 1.0, 120}, {0.0, false, 1.0, -1}, {1.0, true, 1.0, 60},
+        {0.5, true, 1.0, 60},  {0.0, true, 1.0, 60},   {1.0, false, 0.0, 1},  {2.0, false, 0.5, 15},
     };
     for (const Case& c : cases) {
         eng::World w;
@@ -204,7 +203,8 @@ TEST_F(RoutineTest, StartingOnAnInactiveObjectIsRefusedWithAWarning) {
 
 TEST_F(RoutineTest, DelayedCallsAreBoundToTheirOwner) {
     spy->callLater(0.5, [&] { j.add("game"); });
-    spy->callLater(0.5, [&] { j.add("real"); }, /*real=*/true);
+    spy->callLater(
+        0.5, [&] { j.add("real"); }, /*real=*/true);
     world.time().timeScale = 0.5;
     EXPECT_EQ(framesUntil("real"), 30);
     EXPECT_TRUE(j.with("game").empty());

@@ -24,10 +24,10 @@ TEST(Euler, ConventionsOfTheAxes) {
     const float s = std::sqrt(0.5f);
     const Case cases[] = {
         {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
-        {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}},   // positive yaw turns right
-        {{45, 0, 0}, {0, -s, s}, {0, s, s}, {1, 0, 0}},   // positive pitch looks down
-        {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},   // roll turns the right hand up
-        {{90, 90, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, // pitch applies before yaw
+        {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}},    // positive yaw turns right
+        {{45, 0, 0}, {0, -s, s}, {0, s, s}, {1, 0, 0}},    // positive pitch looks down
+        {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},    // roll turns the right hand up
+        {{90, 90, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, -1}},  // pitch applies before yaw
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.euler.x << "," << c.euler.y << "," << c.euler.z);
@@ -39,8 +39,8 @@ TEST(Euler, ConventionsOfTheAxes) {
 }
 
 TEST(Euler, RoundTripsIntoZeroTo360) {
-    const Vec3 cases[] = {{0, 0, 0},      {30, 40, 50},  {-30, -40, -50}, {10, 370, 0},
-                          {89, 10, 20},   {0, 180, 0},   {60, 270, 15},   {359, 1, 359}};
+    const Vec3 cases[] = {{0, 0, 0},    {30, 40, 50}, {-30, -40, -50}, {10, 370, 0},
+                          {89, 10, 20}, {0, 180, 0},  {60, 270, 15},   {359, 1, 359}};
     for (const Vec3& e : cases) {
         SCOPED_TRACE(testing::Message() << e.x << "," << e.y << "," << e.z);
         const Vec3 back = eng::quatToEuler(eng::eulerToQuat(e));

@@ -51,10 +51,9 @@ struct EaseCase {
     float quarter;  // value at t = 0.25
 };
 const EaseCase kEases[] = {
-    {Ease::Linear, 0.25f},          {Ease::InQuad, 0.0625f},        {Ease::OutQuad, 0.4375f},
-    {Ease::OutExpo, 0.8232233f},    {Ease::InBack, -0.0641366f},    {Ease::InOutSine, 0.1464466f},
-    {Ease::InOutQuad, 0.125f},      {Ease::InExpo, 0.0055243f},     {Ease::InQuart, 0.00390625f},
-    {Ease::Default, 0.4375f},  // the project default is out-quad
+    {Ease::Linear, 0.25f},        {Ease::InQuad, 0.0625f},       {Ease::OutQuad, 0.4375f},  {Ease::OutExpo, 0.8232233f},
+    {Ease::InBack, -0.0641366f},  {Ease::InOutSine, 0.1464466f}, {Ease::InOutQuad, 0.125f}, {Ease::InExpo, 0.0055243f},
+    {Ease::InQuart, 0.00390625f}, {Ease::Default, 0.4375f},  // the project default is out-quad
 };
 
 }  // namespace
@@ -206,7 +205,9 @@ TEST_F(TweenTest, DestroyedTargetEndsTheTweenSilently) {
 
 TEST_F(TweenTest, SequenceTiming) {
     eng::GameObject* b = world.createObject("B");
-    auto note = [&](const char* what) { return [this, what] { j.add(std::to_string(world.frameCount()) + " " + what); }; };
+    auto note = [&](const char* what) {
+        return [this, what] { j.add(std::to_string(world.frameCount()) + " " + what); };
+    };
     const uint64_t start = world.frameCount();
     eng::Sequence s = tweens().sequence();
     s.append(tweens().localMove(tr(), {1, 0, 0}, 1).onComplete(note("first")));
@@ -421,7 +422,9 @@ TEST_F(TweenTest, PathIsTimedByLength) {
 TEST_F(TweenTest, ColourAndValueTweens) {
     eng::Color c = eng::Color::black();
     float v = -1;
-    tweens().color(*obj, [&] { return c; }, [&](const eng::Color& x) { c = x; }, eng::Color::white(), 1)
+    tweens()
+        .color(
+            *obj, [&] { return c; }, [&](const eng::Color& x) { c = x; }, eng::Color::white(), 1)
         .setEase(Ease::Linear);
     tweens().value(*obj, 10, 20, 1, [&](float x) { v = x; }).setEase(Ease::Linear);
     frames(30);

@@ -31,8 +31,12 @@ void* allocateAligned(size_t n, std::align_val_t a) {
 // GCC cannot see that once they are inlined.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t n) { return allocate(n); }
-void* operator new[](size_t n) { return allocate(n); }
+void* operator new(size_t n) {
+    return allocate(n);
+}
+void* operator new[](size_t n) {
+    return allocate(n);
+}
 void* operator new(size_t n, const std::nothrow_t&) noexcept {
     if (g_counting) ++g_allocations;
     return std::malloc(n ? n : 1);
@@ -41,16 +45,36 @@ void* operator new[](size_t n, const std::nothrow_t&) noexcept {
     if (g_counting) ++g_allocations;
     return std::malloc(n ? n : 1);
 }
-void* operator new(size_t n, std::align_val_t a) { return allocateAligned(n, a); }
-void* operator new[](size_t n, std::align_val_t a) { return allocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new(size_t n, std::align_val_t a) {
+    return allocateAligned(n, a);
+}
+void* operator new[](size_t n, std::align_val_t a) {
+    return allocateAligned(n, a);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace {
@@ -91,7 +115,8 @@ class Caller : public eng::Component {
 public:
     int calls = 0;
     void onFrame() override {
-        callLater(0.05, [this] { ++calls; }, /*real=*/true);
+        callLater(
+            0.05, [this] { ++calls; }, /*real=*/true);
     }
 };
 
@@ -135,8 +160,9 @@ TEST(SteadyState, AFrameAllocatesNothing) {
             s.setLoops(-1, true);
         }
         if (i % 25 == 5) {
-            tw.color(*o, [&colour] { return colour; }, [&colour](const eng::Color& c) { colour = c; },
-                     eng::Color::red(), 0.7)
+            tw.color(
+                  *o, [&colour] { return colour; }, [&colour](const eng::Color& c) { colour = c; }, eng::Color::red(),
+                  0.7)
                 .setLoops(-1, true);
             tw.value(*o, 0, 1, 0.3, [&value](float v) { value = v; }).setLoops(-1).setUnscaled();
         }

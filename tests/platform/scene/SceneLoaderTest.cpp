@@ -304,6 +304,11 @@ TEST_F(BadFiles, AreRefusedWithFileLineAndReason) {
            R"({ "objects": [{ "template": "templates/crate.json", "overrides": { ".": { "TestTarget": { "hitz": 2 } } } }] })"},
           {"templates/crate.json", crate}},
          "at /objects/0/overrides/./TestTarget/hitz: TestTarget has no field \"hitz\""},
+        {"override with a component index too large",
+         {{"scenes/bad.json",
+           R"({ "objects": [{ "template": "templates/crate.json", "overrides": { ".": { "TestTarget#99999999999999999999999": {} } } }] })"},
+          {"templates/crate.json", crate}},
+         "\"TestTarget#99999999999999999999999\" is not Class or Class#n"},
         {"overrides on a plain object",
          {{"scenes/bad.json", R"({ "objects": [{ "name": "A", "overrides": {} }] })"}},
          "overrides belong to template instances"},
@@ -373,6 +378,7 @@ TEST(JsonLineOf, FindsTheLineOfAPointer) {
         {"", 1}, {"/a", 2}, {"/a/0", 3}, {"/a/1", 4}, {"/a/1/b~1c", 4}, {"/a/1/d", 5}, {"/e", 7},
         {"/a/1/zzz", 4},  // past what the file holds: the deepest part found
         {"/a/9", 2},
+        {"/a/99999999999999999999999", 2},
     };
     for (auto& [ptr, line] : cases) EXPECT_EQ(eng::jsonLineOf(text, ptr), line) << ptr;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
 
 using eng::Vec2;
 
@@ -214,6 +215,37 @@ TEST_F(JoystickTest, OnlyTheFirstFingerSteers) {
     EXPECT_FLOAT_EQ(stick->vertical(), 0.5f);
     up(1);
     EXPECT_FALSE(stick->pressed);
+}
+
+}  // namespace
+
+namespace {
+
+class ToggleTest : public UiFixture {};
+
+TEST_F(ToggleTest, ClickFlipsTheStateAndSwapsItsGraphics) {
+    eng::GameObject* o = box("Music", 0, 0, 100, 100);
+    auto* t = o->addComponent<eng::Toggle>();
+    eng::GameObject* check = box("On", 0, 0, 100, 100, o);
+    eng::GameObject* cross = box("Off", 0, 0, 100, 100, o);
+    // The marks sit on top but carry no handler: the press reaches the toggle.
+    t->graphic = check->getComponent<eng::Image>();
+    t->offGraphic = cross->getComponent<eng::Image>();
+    std::vector<bool> heard;
+    t->onValueChangedListeners.push_back([&](bool on) { heard.push_back(on); });
+
+    tap({50, 50});
+    EXPECT_TRUE(t->isOn);
+    EXPECT_TRUE(t->graphic->enabled());
+    EXPECT_FALSE(t->offGraphic->enabled());
+    tap({50, 50});
+    EXPECT_FALSE(t->isOn);
+    EXPECT_FALSE(t->graphic->enabled());
+    t->setIsOnWithoutNotify(true);
+    t->interactable = false;
+    tap({50, 50});
+    EXPECT_TRUE(t->isOn);
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
 }
 
 }  // namespace
