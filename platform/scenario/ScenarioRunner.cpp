@@ -118,7 +118,7 @@ std::string describe(const ScenarioValue& v) {
     const size_t shown = std::min<size_t>(v.items.size(), 5);
     nlohmann::json tail = nlohmann::json::array();
     for (size_t i = v.items.size() - shown; i < v.items.size(); ++i) tail.push_back(v.items[i]);
-    return std::to_string(v.items.size()) + " lines, the last " + tail.dump();
+    return std::to_string(v.items.size()) + " lines, the last " + tail.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace

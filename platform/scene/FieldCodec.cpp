@@ -511,7 +511,7 @@ std::string FieldCodec::toText(const void* ptr, const FieldType& type) {
         case FieldKind::Template: return static_cast<const TemplateRef*>(ptr)->path;
         case FieldKind::Asset: return *static_cast<const std::string*>(ptr);
         case FieldKind::Array:
-        case FieldKind::Record: return toJson(ptr, type).dump();
+        case FieldKind::Record: return toJson(ptr, type).dump(-1, ' ', false, Json::error_handler_t::replace);
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "platform/scene/SceneLoader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -128,8 +129,9 @@ int jsonLineOf(std::string_view text, std::string_view pointer) {
         if (s.peek() == '{') {
             ok = s.member(tok);
         } else if (s.peek() == '[') {
-            bool numeric = !tok.empty() && std::all_of(tok.begin(), tok.end(), [](char c) { return c >= '0' && c <= '9'; });
-            ok = numeric && s.element(std::stoul(tok));
+            size_t index = 0;
+            auto r = std::from_chars(tok.data(), tok.data() + tok.size(), index);
+            ok = !tok.empty() && r.ec == std::errc() && r.ptr == tok.data() + tok.size() && s.element(index);
         }
         if (!ok) break;
         best = s.i;
@@ -420,9 +422,9 @@ private:
                 if (size_t hash = key.find('#'); hash != std::string::npos) {
                     cls = key.substr(0, hash);
                     std::string n = key.substr(hash + 1);
-                    if (n.empty() || !std::all_of(n.begin(), n.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+                    auto r = std::from_chars(n.data(), n.data() + n.size(), nth);
+                    if (n.empty() || r.ec != std::errc() || r.ptr != n.data() + n.size())
                         return fail(kp, "\"" + key + "\" is not Class or Class#n");
-                    nth = std::stoul(n);
                 }
                 Component* comp = nullptr;
                 size_t count = 0;
