@@ -34,6 +34,8 @@ UiSystem::PointerState* UiSystem::state(int32_t id, bool create) {
 Graphic* UiSystem::raycast(const World& world, Vec2 point) {
     canvasesInDrawOrder(world, canvases_);
     for (size_t ci = canvases_.size(); ci-- > 0;) {
+        // World-space canvases lay out in world units, not on the screen.
+        if (canvases_[ci]->renderMode == RenderMode::WorldSpace) continue;
         graphics_.clear();
         graphicsInDrawOrder(*canvases_[ci], graphics_);
         for (size_t gi = graphics_.size(); gi-- > 0;) {
