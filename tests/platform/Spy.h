@@ -40,6 +40,7 @@ public:
     void onPhysicsStep() override { note("physics"); }
     void onDisable() override { note("disable"); }
     void onDestroy() override { note("destroy"); }
+    void onAppPause(bool paused) override { note(paused ? "pause" : "resume"); }
 
 private:
     void note(const char* what) {

@@ -280,3 +280,18 @@ TEST_F(WorldTest, LookupsByPathTagAndComponent) {
     EXPECT_EQ(r->getComponentInChildren<Plain>(), nullptr);
     EXPECT_EQ(r->getComponentInChildren<Plain>(true), plain);
 }
+
+TEST_F(WorldTest, AppPauseReachesOnlyLiveComponents) {
+    GameObject* on = world.createObject("On");
+    GameObject* off = world.createObject("Off");
+    addSpy(on, j, "on");
+    Spy* disabled = addSpy(on, j, "disabled");
+    addSpy(off, j, "off");
+    disabled->setEnabled(false);
+    off->setActive(false);
+    j.clear();
+    world.setAppPaused(true);
+    world.setAppPaused(true);  // no change, no call
+    world.setAppPaused(false);
+    EXPECT_EQ(j.lines, (Lines{"on:pause", "on:resume"}));
+}
