@@ -5,13 +5,17 @@
 #include "audio/AudioManager.h"
 #include "core/PreConsts.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "ui/GamePlayUI.h"
 #include "ui/UIManager.h"
 
 ENG_REGISTER_COMPONENT(PlayerMovement);
 
 void PlayerMovement::fields(eng::FieldVisitor& f) {
+    f("controller", controller);
+    f("capsuleCollider", capsuleCollider);
     f("setCamControl", setCamControl);
     f("currentPath", currentPath);
     f("pathMover", pathMover);
@@ -36,6 +40,7 @@ float PlayerMovement::jumpSpeed(float height, float gravity) { return std::sqrt(
 
 void PlayerMovement::onEnable() {
     canMove = true;
+    if (!controller) controller = getComponent<eng::CharacterController>();
     if (UIManager::ins && UIManager::ins->gamePlay && UIManager::ins->gamePlay->floatingJoystick)
         joystick = UIManager::ins->gamePlay->floatingJoystick;
     if (!joystick) joystick = world().findComponent<eng::FloatingJoystick>(true);
@@ -47,11 +52,23 @@ void PlayerMovement::Jump() {
     velocity.y = jumpSpeed(jumpHeight, gravity);
 }
 
-void PlayerMovement::teleport(const eng::Vec3& worldPos) { transform().setPosition(worldPos); }
+void PlayerMovement::teleport(const eng::Vec3& worldPos) {
+    // The controller follows its object, so placing the object is enough.
+    transform().setPosition(worldPos);
+}
 
-void PlayerMovement::moveBy(const eng::Vec3& delta) { transform().translate(delta); }
+void PlayerMovement::moveBy(const eng::Vec3& delta) {
+    if (eng::CharacterController* c = controller.get()) {
+        c->move(delta);
+        return;
+    }
+    transform().translate(delta);
+}
 
-bool PlayerMovement::groundTest() const { return isGrounded; }
+bool PlayerMovement::groundTest() {
+    const eng::Vec3 at = groundCheck ? groundCheck->position() : transform().position();
+    return eng::PhysicsWorld::of(world()).checkSphere(at, distance, groundLayer);
+}
 
 void PlayerMovement::onFrame() {
     const eng::Input& in = world().input();

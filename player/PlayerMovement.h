@@ -6,6 +6,9 @@
 #include "platform/MathTypes.h"
 #include "platform/PathMover.h"
 #include "platform/Transform.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Layers.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "player/SetCamControl.h"
 
@@ -15,6 +18,8 @@
 class PlayerMovement : public eng::Component {
     ENG_COMPONENT(PlayerMovement)
 public:
+    eng::Ref<eng::CharacterController> controller;
+    eng::Ref<eng::CapsuleCollider> capsuleCollider;
     eng::Ref<SetCamControl> setCamControl;
     eng::Ref<eng::GameObject> currentPath;
     eng::Ref<eng::PathMover> pathMover;
@@ -25,7 +30,7 @@ public:
     eng::Vec3 velocity{0, 0, 0};
     eng::Ref<eng::GameObject> camTarget;
     eng::Ref<eng::Transform> groundCheck;
-    int32_t groundLayer = ~0;
+    eng::LayerMask groundLayer = eng::kAllLayers;
     bool isGrounded = false;
     float distance = 0.3f;
     bool editor = false;
@@ -51,7 +56,6 @@ public:
     void onFrame() override;
 
 private:
-    // Moves with collision; false when the player has no controller.
     void moveBy(const eng::Vec3& delta);
-    bool groundTest() const;
+    bool groundTest();
 };

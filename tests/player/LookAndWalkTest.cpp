@@ -26,7 +26,7 @@ TEST(Look, StepArithmetic) {
         {{0, 0}, {0, -1000}, 0.5f, {35, 0}},     // pitch held at the lowest view
         {{0, 0}, {0, 1000}, 0.5f, {-15, 0}},     // and at the highest
         {{0, 350}, {100, 0}, 0.5f, {0, 380}},    // yaw is not wrapped
-        {{0, 0}, {11, 0}, 0.0f, {0, 0.055f}},    // sensitivity 0 still turns, at 0.1 / 1.1 of 1's rate
+        {{0, 0}, {11, 0}, 0.0f, {0, 0.55f}},     // sensitivity 0 still turns: 11 px at 0 as far as 1 px at 1
         {{0, 0}, {1, 0}, 1.0f, {0, 0.55f}},
     };
     for (auto c : cases) {
@@ -129,6 +129,106 @@ TEST(Walk, PitchedPivotShortensTheWalkAndJumpNeedsGround) {
     EXPECT_NEAR(p->velocity.y, std::sqrt(40.0f), 1e-5);
     ASSERT_EQ(audio->playedSounds().size(), 1u);
     EXPECT_EQ(audio->playedSounds()[0], "Jump");
+}
+
+}  // namespace
+
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace {
+
+// A floor and a player standing on it: controller, ground check at the feet
+// on its own layer so the sphere only finds the floor.
+class WalkWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Log::setEchoLevel(eng::LogLevel::Error);
+        Prefs::bind(world);
+        eng::PhysicsWorld::of(world);
+        eng::GameObject* floor = world.createObject("Floor");
+        floor->transform().setPosition({0, -0.5f, 0});
+        floor->addComponent<eng::BoxCollider>()->size = {100, 1, 100};
+        eng::GameObject* root = world.createObject("Player");
+        root->setLayer(8);
+        root->transform().setPosition({0, 1.05f, 0});
+        auto* cc = root->addComponent<eng::CharacterController>();
+        cc->height = 2;
+        cc->radius = 0.4f;
+        pivot = world.createObject("Pivot", root);
+        pivot->transform().setLocalPosition({0, 0.6f, 0});
+        eng::GameObject* feet = world.createObject("GroundCheck", root);
+        feet->transform().setLocalPosition({0, -1, 0});
+        p = root->addComponent<PlayerMovement>();
+        p->controller = cc;
+        p->camTarget = pivot;
+        p->groundCheck = &feet->transform();
+        p->distance = 0.2f;
+        p->groundLayer = eng::layerBit(0);
+        frames(30);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world.step(kFrame);
+    }
+    void tap(eng::Key k) {
+        world.input().pressKey(k);
+        world.step(kFrame);
+        world.input().releaseKey(k);
+    }
+    eng::World world;
+    PlayerMovement* p = nullptr;
+    eng::GameObject* pivot = nullptr;
+};
+
+TEST_F(WalkWorld, KeyboardModeWalksAlongThePivotAtSpeed) {
+    ASSERT_TRUE(p->isGrounded);
+    ASSERT_TRUE(p->canMove);
+    world.input().pressKey(eng::Key::W);
+    frames(30);
+    EXPECT_NEAR(p->transform().position().z, 0, 1e-3) << "arrow keys do nothing before Z";
+    tap(eng::Key::Z);
+    EXPECT_TRUE(p->editor);
+    const float z0 = p->transform().position().z;
+    frames(60);
+    EXPECT_NEAR(p->transform().position().z - z0, 15, 0.6) << "15 units a second straight ahead";
+    world.input().releaseKey(eng::Key::W);
+
+    pivot->transform().setEulerAngles({0, 90, 0});
+    world.input().pressKey(eng::Key::W);
+    const float x0 = p->transform().position().x;
+    frames(30);
+    world.input().releaseKey(eng::Key::W);
+    EXPECT_NEAR(p->transform().position().x - x0, 7.5, 0.6) << "forward follows the pivot's yaw";
+    EXPECT_TRUE(p->editor) << "keyboard mode stays on";
+}
+
+TEST_F(WalkWorld, JumpsOnlyFromTheGroundAndLandsAgain) {
+    const float y0 = p->transform().position().y;
+    tap(eng::Key::Space);
+    EXPECT_GT(p->velocity.y, 5);
+    frames(20);
+    EXPECT_FALSE(p->isGrounded);
+    const float vy = p->velocity.y;
+    tap(eng::Key::Space);  // in the air: nothing
+    EXPECT_LT(p->velocity.y, vy);
+    EXPECT_GT(p->transform().position().y, y0 + 1);
+    frames(120);
+    EXPECT_TRUE(p->isGrounded);
+    EXPECT_NEAR(p->transform().position().y, y0, 0.1);
+    EXPECT_LT(p->velocity.y, 0) << "the landing speed is kept while grounded";
+}
+
+TEST_F(WalkWorld, WithoutControlThePlayerStillFallsAndKeepsItsLastGroundState) {
+    p->canMove = false;
+    p->transform().setPosition({0, 6, 0});
+    frames(2);
+    EXPECT_TRUE(p->isGrounded) << "not tested again while control is off";
+    tap(eng::Key::Space);
+    EXPECT_GT(p->velocity.y, 5) << "the stale ground state still lets it jump";
+    p->canMove = true;
+    frames(200);
+    EXPECT_TRUE(p->isGrounded);
+    EXPECT_NEAR(p->transform().position().y, 1.05, 0.1);
 }
 
 }  // namespace
