@@ -1,0 +1,229 @@
+#include "platform/nav/NavMesh.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+constexpr unsigned short kWalkableFlag = 1;
+
+// Frees the build's intermediate data whatever way the build ends.
+struct BuildData {
+    rcHeightfield* hf = nullptr;
+    rcCompactHeightfield* chf = nullptr;
+    rcContourSet* cset = nullptr;
+    rcPolyMesh* pmesh = nullptr;
+    rcPolyMeshDetail* dmesh = nullptr;
+    ~BuildData() {
+        rcFreeHeightField(hf);
+        rcFreeCompactHeightfield(chf);
+        rcFreeContourSet(cset);
+        rcFreePolyMesh(pmesh);
+        rcFreePolyMeshDetail(dmesh);
+    }
+};
+
+}  // namespace
+
+NavMesh::NavMesh() = default;
+NavMesh::~NavMesh() { clear(); }
+
+void NavMesh::clear() {
+    dtFreeNavMeshQuery(query_);
+    dtFreeNavMesh(mesh_);
+    query_ = nullptr;
+    mesh_ = nullptr;
+    polygons_ = 0;
+}
+
+bool NavMesh::build(const std::vector<Vec3>& vertices, const std::vector<int32_t>& triangles,
+                    const NavMeshSettings& s, std::string& error) {
+    clear();
+    settings_ = s;
+    const int nv = static_cast<int>(vertices.size());
+    const int nt = static_cast<int>(triangles.size() / 3);
+    if (nv == 0 || nt == 0) {
+        error = "no geometry";
+        return false;
+    }
+    for (int32_t i : triangles)
+        if (i < 0 || i >= nv) {
+            error = "triangle index out of range";
+            return false;
+        }
+    if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0) {
+        error = "cell sizes and agent height must be above zero";
+        return false;
+    }
+    const float* verts = &vertices[0].x;
+    static_assert(sizeof(Vec3) == 3 * sizeof(float));
+
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = std::clamp(s.maxSlope, 0.0f, 89.0f);
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(std::max(0.0f, s.maxClimb) / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = 6.0f * cfg.cs;
+    cfg.detailSampleMaxError = 1.0f * cfg.ch;
+    rcCalcBounds(verts, nv, cfg.bmin, cfg.bmax);
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (cfg.width <= 0 || cfg.height <= 0 || static_cast<long>(cfg.width) * cfg.height > 16L * 1024 * 1024) {
+        error = "level too large for the cell size (" + std::to_string(cfg.width) + " x " +
+                std::to_string(cfg.height) + " cells)";
+        return false;
+    }
+
+    rcContext ctx(false);
+    BuildData d;
+    d.hf = rcAllocHeightfield();
+    if (!d.hf || !rcCreateHeightfield(&ctx, *d.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+        error = "out of memory for the height field";
+        return false;
+    }
+    std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nv, triangles.data(), nt, areas.data());
+    if (!rcRasterizeTriangles(&ctx, verts, nv, triangles.data(), areas.data(), nt, *d.hf, cfg.walkableClimb)) {
+        error = "could not rasterise the level";
+        return false;
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *d.hf);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *d.hf);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *d.hf);
+
+    d.chf = rcAllocCompactHeightfield();
+    if (!d.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *d.hf, *d.chf)) {
+        error = "could not build the compact height field";
+        return false;
+    }
+    rcFreeHeightField(d.hf);
+    d.hf = nullptr;
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *d.chf) || !rcBuildDistanceField(&ctx, *d.chf) ||
+        !rcBuildRegions(&ctx, *d.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+        error = "could not build regions";
+        return false;
+    }
+    d.cset = rcAllocContourSet();
+    if (!d.cset || !rcBuildContours(&ctx, *d.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *d.cset)) {
+        error = "could not build contours";
+        return false;
+    }
+    d.pmesh = rcAllocPolyMesh();
+    if (!d.pmesh || !rcBuildPolyMesh(&ctx, *d.cset, cfg.maxVertsPerPoly, *d.pmesh)) {
+        error = "could not build polygons";
+        return false;
+    }
+    d.dmesh = rcAllocPolyMeshDetail();
+    if (!d.dmesh ||
+        !rcBuildPolyMeshDetail(&ctx, *d.pmesh, *d.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *d.dmesh)) {
+        error = "could not build the detail mesh";
+        return false;
+    }
+    if (d.pmesh->npolys == 0) {
+        error = "nothing walkable";
+        return false;
+    }
+    // The default query filter skips polygons without flags.
+    for (int i = 0; i < d.pmesh->npolys; ++i) {
+        if (d.pmesh->areas[i] == RC_WALKABLE_AREA) d.pmesh->areas[i] = 0;
+        d.pmesh->flags[i] = kWalkableFlag;
+    }
+
+    dtNavMeshCreateParams params{};
+    params.verts = d.pmesh->verts;
+    params.vertCount = d.pmesh->nverts;
+    params.polys = d.pmesh->polys;
+    params.polyAreas = d.pmesh->areas;
+    params.polyFlags = d.pmesh->flags;
+    params.polyCount = d.pmesh->npolys;
+    params.nvp = d.pmesh->nvp;
+    params.detailMeshes = d.dmesh->meshes;
+    params.detailVerts = d.dmesh->verts;
+    params.detailVertsCount = d.dmesh->nverts;
+    params.detailTris = d.dmesh->tris;
+    params.detailTriCount = d.dmesh->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.maxClimb;
+    rcVcopy(params.bmin, d.pmesh->bmin);
+    rcVcopy(params.bmax, d.pmesh->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&params, &data, &size)) {
+        error = "could not pack the mesh (too many vertices for one tile?)";
+        return false;
+    }
+    mesh_ = dtAllocNavMesh();
+    if (!mesh_ || dtStatusFailed(mesh_->init(data, size, DT_TILE_FREE_DATA))) {
+        if (mesh_) dtFreeNavMesh(mesh_); else dtFree(data);
+        mesh_ = nullptr;
+        error = "could not initialise the mesh";
+        return false;
+    }
+    query_ = dtAllocNavMeshQuery();
+    if (!query_ || dtStatusFailed(query_->init(mesh_, 2048))) {
+        clear();
+        error = "could not initialise mesh queries";
+        return false;
+    }
+    polygons_ = d.pmesh->npolys;
+    return true;
+}
+
+bool NavMesh::nearestPoint(const Vec3& p, Vec3& out, const Vec3& extent) const {
+    if (!query_) return false;
+    dtQueryFilter filter;
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(query_->findNearestPoly(&p.x, &extent.x, &filter, &ref, nearest)) || !ref) return false;
+    out = Vec3(nearest[0], nearest[1], nearest[2]);
+    return true;
+}
+
+bool NavMesh::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners, bool* partial) const {
+    corners.clear();
+    if (partial) *partial = false;
+    if (!query_) return false;
+    dtQueryFilter filter;
+    const float ext[3] = {2, 4, 2};
+    const float far[3] = {20, 40, 20};
+    dtPolyRef a = 0, b = 0;
+    float pa[3], pb[3];
+    query_->findNearestPoly(&from.x, ext, &filter, &a, pa);
+    query_->findNearestPoly(&to.x, ext, &filter, &b, pb);
+    if (!b) query_->findNearestPoly(&to.x, far, &filter, &b, pb);
+    if (!a || !b) return false;
+    constexpr int kMaxPolys = 256;
+    dtPolyRef path[kMaxPolys];
+    int n = 0;
+    const dtStatus st = query_->findPath(a, b, pa, pb, &filter, path, &n, kMaxPolys);
+    if (dtStatusFailed(st) || n == 0) return false;
+    float end[3] = {pb[0], pb[1], pb[2]};
+    if (path[n - 1] != b) {
+        if (partial) *partial = true;
+        query_->closestPointOnPoly(path[n - 1], pb, end, nullptr);
+    }
+    float straight[kMaxPolys * 3];
+    int ns = 0;
+    query_->findStraightPath(pa, end, path, n, straight, nullptr, nullptr, &ns, kMaxPolys);
+    for (int i = 0; i < ns; ++i) corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+    return ns > 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,402 @@
+#include "platform/nav/Navigation.h"
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshSurface.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kMaxAgents = 64;
+constexpr float kMaxAgentRadius = 2.0f;
+// Around an agent's object: where to look for the mesh to stand on.
+const float kPlaceExtent[3] = {2.0f, 4.0f, 2.0f};
+// Around a destination: how far off the mesh it may lie and still count.
+const float kTargetExtents[2][3] = {{2.0f, 4.0f, 2.0f}, {25.0f, 50.0f, 25.0f}};
+
+bool movesOnItsOwn(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p->getComponent<Rigidbody>() || p->getComponent<CharacterController>() ||
+            p->getComponent<NavMeshAgent>())
+            return true;
+    return false;
+}
+
+// A collider as an oriented box (spheres and capsules by their local bounds),
+// faces wound outward.
+void addBox(const Collider& c, std::vector<Vec3>& verts, std::vector<int32_t>& tris) {
+    float p[3];
+    c.shapeParams(p);
+    Vec3 half;
+    switch (c.shape()) {
+        case ColliderShape::Box: half = Vec3(p[0], p[1], p[2]) * 0.5f; break;
+        case ColliderShape::Sphere: half = Vec3(p[0]); break;
+        case ColliderShape::Capsule: {
+            const int dir = std::clamp(static_cast<int>(p[2]), 0, 2);
+            half = Vec3(p[0]);
+            half[dir] = std::max(p[0], p[1] * 0.5f);
+            break;
+        }
+    }
+    const Mat4 m = c.transform().localToWorld();
+    const int32_t base = static_cast<int32_t>(verts.size());
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner =
+            c.center + Vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
+        verts.push_back(Vec3(m * Vec4(corner, 1)));
+    }
+    const Vec3 mid = Vec3(m * Vec4(c.center, 1));
+    // Each face: the four corners with one bit fixed, in a ring.
+    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+    for (auto& f : faces) {
+        int q[4] = {base + f[0], base + f[1], base + f[2], base + f[3]};
+        const Vec3 v0 = verts[size_t(q[0])], v1 = verts[size_t(q[1])], v2 = verts[size_t(q[2])];
+        const Vec3 faceMid = (v0 + verts[size_t(q[2])]) * 0.5f;
+        if (glm::dot(glm::cross(v1 - v0, v2 - v0), faceMid - mid) < 0) std::swap(q[1], q[3]);
+        tris.insert(tris.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+    }
+}
+
+}  // namespace
+
+struct NavigationImpl {
+    NavMesh mesh;
+    dtCrowd* crowd = nullptr;
+    std::vector<NavMeshAgent*> agents;
+    Ref<NavMeshSurface> activeSurface;
+    Ref<NavMeshSurface> pendingSurface;
+    std::vector<Vec3> verts;
+    std::vector<int32_t> tris;
+    dtQueryFilter filter;
+
+    ~NavigationImpl() { dtFreeCrowd(crowd); }
+};
+
+Navigation::Navigation() : impl_(std::make_unique<NavigationImpl>()) { impl_->agents.reserve(kMaxAgents); }
+
+Navigation::~Navigation() {
+    for (NavMeshAgent* a : impl_->agents) {
+        a->nav_ = nullptr;
+        a->crowdIndex_ = -1;
+    }
+}
+
+Navigation& Navigation::of(World& world) {
+    if (Navigation* n = world.system<Navigation>()) return *n;
+    return *world.addSystem<Navigation>();
+}
+
+NavMesh& Navigation::mesh() { return impl_->mesh; }
+bool Navigation::hasMesh() const { return impl_->mesh.valid(); }
+size_t Navigation::agentCount() const { return impl_->agents.size(); }
+
+// ---- building ------------------------------------------------------------------
+
+bool Navigation::buildFrom(GameObject& root, const NavMeshSettings& settings, LayerMask mask, std::string& error) {
+    auto& im = *impl_;
+    im.verts.clear();
+    im.tris.clear();
+    std::vector<Collider*> colliders;
+    root.getComponentsInChildren<Collider>(colliders);
+    for (Collider* c : colliders) {
+        if (!c->enabled() || c->isTrigger || !c->navigationStatic) continue;
+        if (!maskHasLayer(mask, c->gameObject().layer())) continue;
+        if (movesOnItsOwn(c->gameObject())) continue;
+        addBox(*c, im.verts, im.tris);
+    }
+    return buildFrom(im.verts, im.tris, settings, error);
+}
+
+bool Navigation::buildFrom(const std::vector<Vec3>& vertices, const std::vector<int32_t>& triangles,
+                           const NavMeshSettings& settings, std::string& error) {
+    auto& im = *impl_;
+    for (NavMeshAgent* a : im.agents) unplace(*a);
+    dtFreeCrowd(im.crowd);
+    im.crowd = nullptr;
+    if (!im.mesh.build(vertices, triangles, settings, error)) return false;
+    im.crowd = dtAllocCrowd();
+    if (!im.crowd || !im.crowd->init(kMaxAgents, kMaxAgentRadius, im.mesh.detourMesh())) {
+        dtFreeCrowd(im.crowd);
+        im.crowd = nullptr;
+        im.mesh.clear();
+        error = "could not start the crowd";
+        return false;
+    }
+    dtObstacleAvoidanceParams oa = *im.crowd->getObstacleAvoidanceParams(0);
+    oa.velBias = 0.5f;
+    oa.adaptiveDivs = 5;
+    oa.adaptiveRings = 2;
+    oa.adaptiveDepth = 1;
+    im.crowd->setObstacleAvoidanceParams(0, &oa);
+    for (NavMeshAgent* a : im.agents) a->placeFailed_ = false;
+    placeAgents();
+    return true;
+}
+
+void Navigation::clearMesh() {
+    auto& im = *impl_;
+    for (NavMeshAgent* a : im.agents) unplace(*a);
+    dtFreeCrowd(im.crowd);
+    im.crowd = nullptr;
+    im.mesh.clear();
+    im.activeSurface = nullptr;
+}
+
+void Navigation::requestBuild(NavMeshSurface& s) {
+    auto& im = *impl_;
+    // A map coming back (revive) keeps the mesh it built.
+    if (im.activeSurface == &s && s.built && im.mesh.valid()) return;
+    im.pendingSurface = &s;
+}
+
+void Navigation::surfaceGone(NavMeshSurface& s) {
+    auto& im = *impl_;
+    if (im.pendingSurface == &s) im.pendingSurface = nullptr;
+    if (im.activeSurface == &s) clearMesh();
+}
+
+void Navigation::flushBuild() {
+    auto& im = *impl_;
+    NavMeshSurface* s = im.pendingSurface.get();
+    if (!s) return;
+    im.pendingSurface = nullptr;
+    if (!s->isActiveAndEnabled()) return;
+    std::string error;
+    s->built = buildFrom(s->gameObject(), s->settings, s->layerMask, error);
+    if (s->built) {
+        im.activeSurface = s;
+    } else {
+        im.activeSurface = nullptr;
+        Log::warning("\"" + s->gameObject().path() + "\": navigation mesh not built: " + error);
+    }
+}
+
+// ---- agents --------------------------------------------------------------------
+
+void Navigation::add(NavMeshAgent& a) {
+    auto& im = *impl_;
+    if (a.nav_ == this) return;
+    a.nav_ = this;
+    a.crowdIndex_ = -1;
+    a.placeFailed_ = false;
+    im.agents.push_back(&a);
+    place(a);
+}
+
+void Navigation::remove(NavMeshAgent& a) {
+    auto& im = *impl_;
+    if (a.nav_ != this) return;
+    unplace(a);
+    auto it = std::find(im.agents.begin(), im.agents.end(), &a);
+    if (it != im.agents.end()) im.agents.erase(it);
+    a.nav_ = nullptr;
+}
+
+void Navigation::pushParams(NavMeshAgent& a) {
+    dtCrowdAgentParams p{};
+    p.radius = std::clamp(a.radius, 0.01f, kMaxAgentRadius);
+    p.height = std::max(0.01f, a.height);
+    p.maxAcceleration = std::max(0.0f, a.acceleration);
+    p.maxSpeed = std::max(0.0f, a.speed);
+    p.collisionQueryRange = p.radius * 12.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.separationWeight = 2.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = 0;
+    p.queryFilterType = 0;
+    p.userData = &a;
+    a.pushed_[0] = a.speed;
+    a.pushed_[1] = a.acceleration;
+    a.pushed_[2] = a.radius;
+    a.pushed_[3] = a.height;
+    if (a.crowdIndex_ >= 0) impl_->crowd->updateAgentParameters(a.crowdIndex_, &p);
+}
+
+bool Navigation::place(NavMeshAgent& a) {
+    auto& im = *impl_;
+    if (a.crowdIndex_ >= 0) return true;
+    if (!im.crowd || a.placeFailed_) return false;
+    const Vec3 pos = a.transform().position() - Vec3(0, a.baseOffset, 0);
+    dtPolyRef ref = 0;
+    float nearest[3];
+    im.mesh.detourQuery()->findNearestPoly(&pos.x, kPlaceExtent, &im.filter, &ref, nearest);
+    if (!ref) {
+        a.placeFailed_ = true;
+        Log::warning("\"" + a.gameObject().path() + "\": agent is not near the navigation mesh and stays put");
+        return false;
+    }
+    dtCrowdAgentParams p{};
+    p.radius = std::clamp(a.radius, 0.01f, kMaxAgentRadius);
+    p.height = std::max(0.01f, a.height);
+    p.maxAcceleration = std::max(0.0f, a.acceleration);
+    p.maxSpeed = std::max(0.0f, a.speed);
+    p.collisionQueryRange = p.radius * 12.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS;
+    p.userData = &a;
+    const int idx = im.crowd->addAgent(nearest, &p);
+    if (idx < 0) {
+        a.placeFailed_ = true;
+        Log::warning("\"" + a.gameObject().path() + "\": too many navigation agents; this one stays put");
+        return false;
+    }
+    a.crowdIndex_ = idx;
+    pushParams(a);
+    a.stoppedInCrowd_ = false;
+    const Vec3 onMesh(nearest[0], nearest[1], nearest[2]);
+    a.transform().setPosition(onMesh + Vec3(0, a.baseOffset, 0));
+    a.written_ = a.transform().position();
+    a.yaw_ = a.transform().eulerAngles().y;
+    if (a.hasDestination_) a.destinationPending_ = true;
+    return true;
+}
+
+void Navigation::unplace(NavMeshAgent& a) {
+    if (a.crowdIndex_ >= 0 && impl_->crowd) impl_->crowd->removeAgent(a.crowdIndex_);
+    a.crowdIndex_ = -1;
+}
+
+void Navigation::placeAgents() {
+    for (NavMeshAgent* a : impl_->agents)
+        if (a->crowdIndex_ < 0 && !a->placeFailed_) place(*a);
+}
+
+bool Navigation::setDestination(NavMeshAgent& a, const Vec3& target) {
+    a.destination_ = target;
+    a.hasDestination_ = true;
+    a.destinationPending_ = true;
+    return a.crowdIndex_ >= 0 || !impl_->crowd;
+}
+
+bool Navigation::warp(NavMeshAgent& a, const Vec3& position) {
+    unplace(a);
+    a.placeFailed_ = false;
+    a.transform().setPosition(position);
+    return place(a);
+}
+
+void Navigation::resetPath(NavMeshAgent& a) {
+    a.hasDestination_ = false;
+    a.destinationPending_ = false;
+    if (a.crowdIndex_ >= 0) impl_->crowd->resetMoveTarget(a.crowdIndex_);
+}
+
+bool Navigation::onMesh(const NavMeshAgent& a) const { return a.crowdIndex_ >= 0; }
+
+Vec3 Navigation::velocity(const NavMeshAgent& a) const {
+    if (a.crowdIndex_ < 0) return Vec3(0);
+    const dtCrowdAgent* ag = impl_->crowd->getAgent(a.crowdIndex_);
+    return Vec3(ag->vel[0], ag->vel[1], ag->vel[2]);
+}
+
+float Navigation::remainingDistance(const NavMeshAgent& a) const {
+    if (a.crowdIndex_ < 0 || !a.hasDestination_) return 0;
+    const dtCrowdAgent* ag = impl_->crowd->getAgent(a.crowdIndex_);
+    if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_FAILED) return 0;
+    Vec3 at(ag->npos[0], ag->npos[1], ag->npos[2]);
+    float d = 0;
+    bool reachedEnd = false;
+    for (int i = 0; i < ag->ncorners; ++i) {
+        const Vec3 c(ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1], ag->cornerVerts[i * 3 + 2]);
+        d += glm::length(c - at);
+        at = c;
+        if (ag->cornerFlags[i] & DT_STRAIGHTPATH_END) reachedEnd = true;
+    }
+    if (!reachedEnd) {
+        const float* t = ag->targetPos;
+        d += glm::length(Vec3(t[0], t[1], t[2]) - at);
+    }
+    return d;
+}
+
+void Navigation::tick(double dtSeconds) {
+    auto& im = *impl_;
+    if (!im.crowd) return;
+    const float dt = static_cast<float>(dtSeconds);
+    for (NavMeshAgent* a : im.agents) {
+        if (a->crowdIndex_ < 0) {
+            if (!a->placeFailed_) place(*a);
+            if (a->crowdIndex_ < 0) continue;
+        }
+        // A script moved the object: stand the agent where it now is.
+        const Vec3 now = a->transform().position();
+        if (glm::length(now - a->written_) > 1e-3f) {
+            unplace(*a);
+            a->placeFailed_ = false;
+            if (!place(*a)) continue;
+        }
+        if (a->pushed_[0] != a->speed || a->pushed_[1] != a->acceleration || a->pushed_[2] != a->radius ||
+            a->pushed_[3] != a->height)
+            pushParams(*a);
+        if (a->isStopped) {
+            if (!a->stoppedInCrowd_) {
+                const float zero[3] = {0, 0, 0};
+                im.crowd->requestMoveVelocity(a->crowdIndex_, zero);
+                a->stoppedInCrowd_ = true;
+            }
+            continue;
+        }
+        if (a->stoppedInCrowd_) {
+            a->stoppedInCrowd_ = false;
+            if (a->hasDestination_) a->destinationPending_ = true;
+        }
+        if (a->destinationPending_) {
+            a->destinationPending_ = false;
+            dtPolyRef ref = 0;
+            float nearest[3];
+            for (auto& ext : kTargetExtents) {
+                im.mesh.detourQuery()->findNearestPoly(&a->destination_.x, ext, &im.filter, &ref, nearest);
+                if (ref) break;
+            }
+            if (ref)
+                im.crowd->requestMoveTarget(a->crowdIndex_, ref, nearest);
+            else
+                im.crowd->resetMoveTarget(a->crowdIndex_);
+        }
+    }
+    im.crowd->update(dt, nullptr);
+    for (NavMeshAgent* a : im.agents) {
+        if (a->crowdIndex_ < 0) continue;
+        const dtCrowdAgent* ag = im.crowd->getAgent(a->crowdIndex_);
+        Transform& t = a->transform();
+        t.setPosition(Vec3(ag->npos[0], ag->npos[1] + a->baseOffset, ag->npos[2]));
+        a->written_ = t.position();
+        const float vx = ag->vel[0], vz = ag->vel[2];
+        if (a->updateRotation && vx * vx + vz * vz > 1e-4f) {
+            // Left-handed, +Z forward: a positive yaw turns toward +X.
+            const float want = glm::degrees(std::atan2(vx, vz));
+            float delta = std::fmod(want - a->yaw_ + 540.0f, 360.0f) - 180.0f;
+            const float maxTurn = std::max(0.0f, a->angularSpeed) * dt;
+            delta = std::clamp(delta, -maxTurn, maxTurn);
+            a->yaw_ += delta;
+            t.setRotation(eulerToQuat(Vec3(0, a->yaw_, 0)));
+        }
+    }
+}
+
+// ---- engine hooks ----------------------------------------------------------------
+
+void Navigation::beginFrame(World&) { flushBuild(); }
+
+void Navigation::frame(World& world) {
+    flushBuild();
+    const double dt = world.time().deltaTime;
+    if (dt > 0) tick(dt);
+}
+
+void Navigation::sceneUnloading(World&) { flushBuild(); }
+
+}  // namespace eng
