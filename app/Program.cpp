@@ -12,6 +12,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/scenario/ScenarioRunner.h"
+#include "platform/scenario/WindowHost.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/Settings.h"
 #include "platform/ui/UiSystem.h"
@@ -168,14 +169,40 @@ int Program::startUp() {
 }
 
 int Program::run() {
-    if (!options_.headless) {
+    if (!options_.headless && !eng::WindowHost::factory()) {
         std::fprintf(stderr, "keycard: a window is not available in this build (use --headless)\n");
         return 2;
     }
     if (int st = startUp(); st != 0) return st;
-    int status = runHeadless();
+    int status = options_.headless ? runHeadless() : runWindow();
     finish(status);
     return status;
+}
+
+int Program::runWindow() {
+    eng::World& w = *world_;
+    std::unique_ptr<eng::WindowHost> window = eng::WindowHost::factory()();
+    eng::WindowHost::Options wo;
+    wo.screenshot = options_.screenshot;
+    wo.screenshotAt = options_.screenshotAt;
+    std::string err;
+    if (!window || !window->open(w, wo, err)) {
+        std::fprintf(stderr, "keycard: the window does not open: %s\n", err.c_str());
+        return 1;
+    }
+    if (!options_.scenario.empty()) {
+        bool open = true;
+        eng::ScenarioRunner runner(w, [&](eng::World& world) {
+            if (open) open = window->frame(world);
+            if (!open) world.requestQuit();
+        });
+        eng::ScenarioStatus st = runner.runFile(options_.scenario);
+        if (!st) std::fprintf(stderr, "%s\n", st.message.c_str());
+        return st.code != 0 ? st.code : window->exitStatus();
+    }
+    while (!w.quitRequested() && window->frame(w)) {
+    }
+    return window->exitStatus();
 }
 
 int Program::runHeadless() {

@@ -45,6 +45,7 @@ public:
 private:
     int startUp();
     int runHeadless();
+    int runWindow();
     void finish(int& status);
 
     ProgramOptions options_;

@@ -10,6 +10,7 @@
 
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/scenario/WindowHost.h"
 #include "platform/scene/Settings.h"
 
 namespace {
@@ -160,6 +161,54 @@ TEST_F(ProgramRun, BadDataStopsTheStartUp) {
     fs::create_directories(dir_ / "data");
     o.data = (dir_ / "data").string();
     EXPECT_EQ(Program(o).run(), 1) << "no build list";
+}
+
+// Stands in for the rendering module's window: counts frames, closes after
+// a set number.
+struct FakeWindow : eng::WindowHost {
+    static inline int frames = 0;
+    static inline int closeAfter = 1000;
+    static inline Options seen;
+    bool open(eng::World&, const Options& o, std::string&) override {
+        seen = o;
+        return true;
+    }
+    bool frame(eng::World& w) override {
+        w.step(1.0 / 30);
+        return ++frames < closeAfter;
+    }
+    int exitStatus() const override { return 0; }
+};
+
+TEST_F(ProgramRun, UsesTheWindowWhenOneIsBuiltIn) {
+    ProgramOptions o = headless(file("s.scenario", "wait 1\nexpect pref LEVEL == 0\n"));
+    o.headless = false;
+    eng::WindowHost::setFactory(nullptr);
+    EXPECT_EQ(Program(o).run(), 2) << "no window: exit 2";
+
+    eng::WindowHost::setFactory([]() -> std::unique_ptr<eng::WindowHost> { return std::make_unique<FakeWindow>(); });
+    FakeWindow::frames = 0;
+    {
+        Program p(o);
+        EXPECT_EQ(p.run(), 0);
+        EXPECT_FALSE(p.world().headless());
+        EXPECT_EQ(FakeWindow::frames, 30) << "wait counts the window's real seconds";
+    }
+    // Closing the window ends a scenario early, with status 1.
+    FakeWindow::frames = 0;
+    FakeWindow::closeAfter = 5;
+    EXPECT_EQ(Program(o).run(), 1);
+
+    ProgramOptions shot = headless("");
+    shot.headless = false;
+    shot.screenshot = "a.png";
+    shot.screenshotAt = 0.1;
+    FakeWindow::frames = 0;
+    EXPECT_EQ(Program(shot).run(), 0);
+    EXPECT_EQ(FakeWindow::seen.screenshot, "a.png");
+    EXPECT_DOUBLE_EQ(FakeWindow::seen.screenshotAt, 0.1);
+    EXPECT_EQ(FakeWindow::frames, 5);
+    eng::WindowHost::setFactory(nullptr);
 }
 
 // The real binary, built beside this test program.

@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class World;
+
+// What the keycard program needs of a window: the rendering module implements
+// it and installs a factory (from a static initialiser), so the program opens
+// a window when one is built in and says that none is available otherwise.
+class WindowHost {
+public:
+    struct Options {
+        std::string screenshot;    // PNG to write, empty for none
+        double screenshotAt = -1;  // game seconds of the frame to write
+    };
+    using Factory = std::unique_ptr<WindowHost> (*)();
+
+    virtual ~WindowHost() = default;
+    // Opens the window for `world` (after its first scene is loaded); false
+    // with `error` when it cannot.
+    virtual bool open(World& world, const Options& options, std::string& error) = 0;
+    // One frame: platform events into the world's input, a world step on the
+    // real clock, drawing. False once the window is closed or its work (a
+    // screenshot) is done; the program then ends with exitStatus().
+    virtual bool frame(World& world) = 0;
+    virtual int exitStatus() const { return 0; }
+
+    static void setFactory(Factory f);
+    static Factory factory();
+};
+
+}  // namespace eng
