@@ -1,0 +1,144 @@
+// The in-game screen's enable and disable steps on a small world: the level
+// events, the mission panel, and what closing the screen removes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/GameController.h"
+#include "core/GameManager.h"
+#include "core/Prefs.h"
+#include "platform/GameObject.h"
+#include "platform/World.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/ui/Text.h"
+#include "ui/GamePlayUI.h"
+
+namespace {
+
+class GamePlay : public ::testing::Test {
+protected:
+    eng::World world;
+    GameManager* gm = nullptr;
+    GameController* gc = nullptr;
+    GamePlayUI* screen = nullptr;
+
+    void SetUp() override {
+        Prefs::bind(world);
+        eng::GameObject* m = world.createObject("Managers");
+        gm = m->addComponent<GameManager>();
+        for (int i = 0; i < 3; ++i) {
+            Map row;
+            row.name = "Map" + std::to_string(i + 1);
+            row.condition1 = i == 2 ? 0 : 2;
+            row.locationItem = 4;
+            row.locationItem2 = 1;
+            gm->map.push_back(row);
+        }
+        gc = m->addComponent<GameController>();
+        gc->theNumberOfItems.resize(9);
+        eng::GameObject* s = world.createObject("GamePlay");
+        s->setActive(false);
+        screen = s->addComponent<GamePlayUI>();
+        screen->itemPickUpRight = world.createObject("ItemPickUpRight", s);
+        world.step(1.0 / 60);
+    }
+
+    std::vector<std::string> events() {
+        std::vector<std::string> out;
+        for (auto& e : eng::Analytics::of(world).events()) out.push_back(e.name);
+        return out;
+    }
+};
+
+TEST_F(GamePlay, LevelEventsOnEnable) {
+    struct Case {
+        int numLevel;
+        int levelStartBefore;
+        std::vector<std::string> logged;
+        int levelStartAfter;
+    };
+    const Case cases[] = {
+        {0, 0, {"START_LEVEL_001", "PLAY_LEVEL_001"}, 1},
+        {0, 1, {"PLAY_LEVEL_001"}, 1},  // a revive or a replay of the first map
+        {1, 1, {"START_LEVEL_002", "PLAY_LEVEL_002"}, 2},
+        {2, 2, {"START_LEVEL_003", "PLAY_LEVEL_003"}, 3},
+        {2, 3, {"PLAY_LEVEL_003"}, 3},  // every map reported: never again
+        {1, 0, {"PLAY_LEVEL_002"}, 0},  // a later map first: the start events keep map order
+    };
+    for (const Case& c : cases) {
+        eng::Analytics::of(world).clear();
+        Prefs::LEVEL_START = c.levelStartBefore;
+        gc->numLevel = c.numLevel;
+        screen->gameObject().setActive(true);
+        EXPECT_EQ(events(), c.logged) << "map " << c.numLevel << " LEVEL_START " << c.levelStartBefore;
+        EXPECT_EQ(Prefs::LEVEL_START, c.levelStartAfter);
+        screen->gameObject().setActive(false);
+    }
+}
+
+TEST_F(GamePlay, MissionPanelFollowsTheRowsCondition) {
+    for (int level : {0, 2}) {
+        gc->numLevel = level;
+        screen->gameObject().setActive(true);
+        world.step(0.05);
+        EXPECT_TRUE(screen->itemPickUpRight->activeSelf()) << "shown until the 0.1 s check";
+        for (int i = 0; i < 8; ++i) world.step(1.0 / 60);
+        EXPECT_EQ(screen->itemPickUpRight->activeSelf(), level == 0) << "map " << level;
+        screen->gameObject().setActive(false);
+    }
+}
+
+TEST_F(GamePlay, HintOnTheFirstMapGoesAtTheFirstTouch) {
+    eng::GameObject* hint = world.createObject("Hint", &screen->gameObject());
+    screen->popupTutorials = hint;
+    Prefs::LEVEL = 0;
+    screen->gameObject().setActive(true);
+    EXPECT_TRUE(hint->activeSelf());
+    world.step(1.0 / 60);
+    EXPECT_TRUE(hint->activeSelf());
+    world.input().pointerDown(0, {900, 300});
+    world.step(1.0 / 60);
+    EXPECT_FALSE(hint->activeSelf());
+    screen->gameObject().setActive(false);
+
+    Prefs::LEVEL = 1;
+    hint->setActive(true);
+    screen->clickTutorial = false;
+    screen->gameObject().setActive(true);
+    EXPECT_FALSE(hint->activeSelf()) << "past the first map the hint is dismissed at once";
+}
+
+TEST_F(GamePlay, ClosingRemovesPlayerAndDroneAndBatteries) {
+    eng::GameObject* drone = world.createObject("Drone");
+    gc->droneObject = drone;
+    eng::GameObject* overlay = world.createObject("DroneControl");
+    gc->droneControl = overlay;
+    Prefs::SAVE_DRONECONTROL = 2;
+    screen->gameObject().setActive(true);
+    screen->gameObject().setActive(false);
+    world.step(1.0 / 60);
+    EXPECT_FALSE(gc->droneObject) << "destroyed at the end of the frame";
+    EXPECT_FALSE(overlay->activeSelf());
+    EXPECT_EQ(Prefs::SAVE_DRONECONTROL, 0);
+}
+
+TEST_F(GamePlay, MissionCounterSwitchesToTheSecondItemWhenTheFirstNeedsNoMore) {
+    eng::GameObject* t = world.createObject("Count", &screen->gameObject());
+    screen->textItemPickupRight = t->addComponent<eng::Text>();
+    gc->numLevel = 0;
+    gc->theNumberOfItems[4].number = 2;
+    gc->theNumberOfItems[4].quantityToReach = 1;
+    gc->theNumberOfItems[1].number = 5;
+    screen->gameObject().setActive(true);
+    screen->UpdateItemRight0s(4);
+    EXPECT_EQ(screen->textItemPickupRight->text, "2");
+    gc->theNumberOfItems[4].quantityToReach = 0;
+    screen->UpdateItemRight(4);
+    for (int i = 0; i < 119; ++i) world.step(1.0 / 60);
+    EXPECT_EQ(screen->textItemPickupRight->text, "2") << "the refresh waits 2 s";
+    for (int i = 0; i < 3; ++i) world.step(1.0 / 60);
+    EXPECT_EQ(screen->textItemPickupRight->text, "5");
+}
+
+}  // namespace
