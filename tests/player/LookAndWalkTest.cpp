@@ -232,3 +232,37 @@ TEST_F(WalkWorld, WithoutControlThePlayerStillFallsAndKeepsItsLastGroundState) {
 }
 
 }  // namespace
+
+#include "core/GameController.h"
+#include "platform/scenario/ScenarioRunner.h"
+
+namespace {
+
+TEST(PlayerScenario, GotoAndLookSetUpThePlayer) {
+    eng::Log::setEchoLevel(eng::LogLevel::Error);
+    eng::World world;
+    Prefs::bind(world);
+    auto* gc = world.createObject("Game")->addComponent<GameController>();
+    eng::GameObject* root = world.createObject("Player");
+    eng::GameObject* pivot = world.createObject("Pivot", root);
+    auto* p = root->addComponent<PlayerMovement>();
+    auto* cam = root->addComponent<SetCamControl>();
+    cam->camTarget = &pivot->transform();
+    p->setCamControl = cam;
+    p->gravity = 0;
+    gc->playerMovement = p;
+    eng::GameObject* mark = world.createObject("Mark");
+    mark->transform().setPosition({4, 0, -2});
+
+    eng::ScenarioRunner runner(world);
+    eng::ScenarioStatus st = runner.runText("goto Mark\nlook 20 -45\nwait 1\n", "conveniences");
+    EXPECT_EQ(st.code, eng::ScenarioStatus::Ok) << st.message;
+    EXPECT_NEAR(glm::length(root->transform().position() - eng::Vec3(4, 0.1f * 15 * 1, -2)), 0, 0.2)
+        << "placed at the mark (the walk vector's small lift aside)";
+    EXPECT_EQ(cam->tempCamTarget, eng::Vec2(20, -45));
+
+    EXPECT_EQ(runner.runText("goto Nowhere\n", "missing").code, eng::ScenarioStatus::Failed);
+    EXPECT_EQ(runner.runText("look up\n", "bad").code, eng::ScenarioStatus::Bad);
+}
+
+}  // namespace
