@@ -836,9 +836,9 @@ J buildAudio() {
                                  {"sourceClick", "Managers/AudioManager/Click"},
                                  {"audioSourceOncePlay", once},
                                  {"randomVoiceSnail", "Managers/AudioManager/VoiceSnail"},
-                                 {"clipVoiceSnail", clips({"VoiceSnail1", "VoiceSnail2", "VoiceSnail3"})},
+                                 {"clipVoiceSnail", clips({"SnailVoice1", "SnailVoice2", "SnailVoice3"})},
                                  {"randomNoiseTrask", "Managers/AudioManager/NoiseTrask"},
-                                 {"clipNoiseTrask", clips({"NoiseTrask1", "NoiseTrask2", "NoiseTrask3"})},
+                                 {"clipNoiseTrask", clips({"TraskNoise1", "TraskNoise2", "TraskNoise3"})},
                                  {"sounds", sounds}}});
     a["children"] = children;
     return a;
