@@ -1128,7 +1128,9 @@ Renderer::~Renderer() = default;
 
 bool Renderer::init(void* (*getProc)(const char*), std::string& error) {
     if (impl_->ready) return true;
-    if (!gl::loaded() && !gl::load(getProc, error)) return false;
+    // Entry points belong to the driver library of this context: a window
+    // opened after another was closed may find the library loaded elsewhere.
+    if (!gl::load(getProc, error)) return false;
     return impl_->init(error);
 }
 

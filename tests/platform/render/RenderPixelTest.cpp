@@ -1,0 +1,182 @@
+// Draws the render test scene under the offscreen video driver and checks
+// what lands where.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/World.h"
+#include "platform/render/CameraFilters.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/RenderTestScene.h"
+#include "platform/render/Window.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Image.h"
+
+namespace {
+
+using namespace eng;
+
+struct Px {
+    int r, g, b;
+};
+
+class RenderPixelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        world = std::make_unique<World>();
+        world->assets().setDataDir(KEYCARD_SOURCE_DIR "/assets");
+        registerRenderAssets(world->assets());
+        std::string error;
+        if (!window.open(*world, error)) GTEST_SKIP() << "no GL context could be made here: " << error;
+        window.setFrameCap(false);
+        buildRenderTestScene(*world);
+        for (int i = 0; i < 3; ++i) world->step(1.0 / 60);
+        draw();
+    }
+    void TearDown() override {
+        window.close();
+        world.reset();
+    }
+    void draw() {
+        window.draw();
+        ASSERT_TRUE(window.readFrame(pixels, width, height));
+    }
+    // At reference pixel (x, y), origin bottom left.
+    Px at(float x, float y) const {
+        const int px = std::clamp(static_cast<int>(x * static_cast<float>(width) / 1280.0f), 0, width - 1);
+        const int py = std::clamp(static_cast<int>(y * static_cast<float>(height) / 720.0f), 0, height - 1);
+        const size_t i = (static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    Px atWorld(const Vec3& p) {
+        Camera* cam = Camera::main(*world);
+        Vec3 s = cam->worldToScreenPoint(p);
+        return at(s.x, s.y);
+    }
+    Vec2 screenOf(const Vec3& p) {
+        Vec3 s = Camera::main(*world)->worldToScreenPoint(p);
+        return {s.x, s.y};
+    }
+    std::unique_ptr<World> world;
+    Window window;
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+};
+
+TEST_F(RenderPixelTest, LitBoxesEmissionAndUiLandWhereTheScenePutsThem) {
+    ASSERT_EQ(width, 1280);
+    ASSERT_EQ(height, 720);
+    using S = RenderTestScene;
+    // The faces turned to the camera (at -Z) are lit by ambient and the sun.
+    const Vec3 front{0, 0, -0.45f};
+    Px red = atWorld(S::kRedBox + front), green = atWorld(S::kGreenBox + front), blue = atWorld(S::kBlueBox + front + Vec3{0.4f, 0.3f, 0});
+    EXPECT_GT(red.r, 60);
+    EXPECT_GT(red.r, 3 * red.g) << red.r << "," << red.g << "," << red.b;
+    EXPECT_GT(green.g, 60);
+    EXPECT_GT(green.g, 3 * green.r) << green.r << "," << green.g << "," << green.b;
+    EXPECT_GT(blue.b, 60);
+    EXPECT_GT(blue.b, 2 * blue.r) << blue.r << "," << blue.g << "," << blue.b;
+    // The black box glows yellow by emission alone; the blue box's lamp green.
+    Px glow = atWorld(S::kGlowBox + Vec3{0, 0, -0.35f});
+    EXPECT_GT(glow.r, 200);
+    EXPECT_GT(glow.g, 170);
+    EXPECT_LT(glow.b, 80);
+    Px lamp = atWorld(S::kBlueBox + front + Vec3{0, 0, -0.1f});
+    EXPECT_GT(lamp.g, 200);
+    EXPECT_LT(lamp.r, 60);
+    // UI: the panel is exactly its colour, the title has white letters, the
+    // button its cyan.
+    Px panel = at(S::kPanelRect.center().x, S::kPanelRect.center().y);
+    EXPECT_EQ(panel.r, 255);
+    EXPECT_EQ(panel.g, 0);
+    EXPECT_EQ(panel.b, 255);
+    int whiteInTitle = 0;
+    for (float y = S::kTitleRect.y; y < S::kTitleRect.y + S::kTitleRect.height; y += 1)
+        for (float x = S::kTitleRect.x; x < S::kTitleRect.x + S::kTitleRect.width; x += 1) {
+            Px p = at(x, y);
+            whiteInTitle += p.r > 200 && p.g > 200 && p.b > 200;
+        }
+    EXPECT_GT(whiteInTitle, 300);
+    Px button = at(S::kButtonRect.x + 30, S::kButtonRect.y + 40);
+    EXPECT_LT(button.r, 60);
+    EXPECT_GT(button.g, 170);
+    EXPECT_GT(button.b, 200);
+    // A three-quarter radial gauge from the top, clockwise: the upper right
+    // is orange, the upper left (the last quarter) is not.
+    const Rect g = S::kGaugeRect;
+    Px filled = at(g.x + g.width * 0.75f, g.y + g.height * 0.75f);
+    Px empty = at(g.x + g.width * 0.25f, g.y + g.height * 0.75f);
+    EXPECT_GT(filled.r, 200);
+    EXPECT_GT(filled.g, 100);
+    EXPECT_LT(filled.b, 60);
+    EXPECT_FALSE(empty.r > 200 && empty.g > 100 && empty.b < 60);
+}
+
+TEST_F(RenderPixelTest, FiltersChangeThePictureOnlyWhileEnabled) {
+    Camera* cam = Camera::main(*world);
+    auto* led = cam->gameObject().addComponent<LedTvFilter>();
+    auto* night = cam->gameObject().addComponent<NightVisionFilter>();
+    led->setEnabled(false);
+    night->setEnabled(false);
+    draw();
+    const std::vector<uint8_t> plain = pixels;
+    Px red = atWorld(RenderTestScene::kRedBox + Vec3{0, 0, -0.45f});
+
+    night->setEnabled(true);
+    draw();
+    EXPECT_EQ(window.renderer().stats().postPasses, 1);
+    Px nightRed = atWorld(RenderTestScene::kRedBox + Vec3{0, 0, -0.45f});
+    // Night vision turns the red face green.
+    EXPECT_GT(nightRed.g, nightRed.r);
+    EXPECT_GT(red.r, red.g);
+
+    night->setEnabled(false);
+    led->setEnabled(true);
+    draw();
+    EXPECT_EQ(window.renderer().stats().postPasses, 1);
+    EXPECT_NE(pixels, plain);
+
+    led->setEnabled(false);
+    draw();
+    EXPECT_EQ(window.renderer().stats().postPasses, 0);
+    EXPECT_EQ(pixels, plain);
+}
+
+TEST_F(RenderPixelTest, ScreenshotWritesAPngOfTheLastFrame) {
+    const std::string path = (std::filesystem::temp_directory_path() / "keycard_render_test.png").string();
+    std::filesystem::remove(path);
+    Screenshot shot(path, 0.0);
+    ASSERT_TRUE(shot.due(*world));
+    std::string error;
+    ASSERT_TRUE(shot.take(window, error)) << error;
+    EXPECT_FALSE(shot.due(*world));
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    std::filesystem::remove(path);
+}
+
+TEST_F(RenderPixelTest, ManyBoxesShareOneDrawCall) {
+    auto* mat = static_cast<Material*>(world->assets().add(Material::kAssetKind, "Many", std::make_unique<Material>()));
+    for (int i = 0; i < 200; ++i) {
+        GameObject* o = world->createObject("Box");
+        o->transform().setLocalPosition({static_cast<float>(i % 20) - 10, 0.5f, 5.0f + static_cast<float>(i / 20)});
+        auto* r = o->addComponent<MeshRenderer>();
+        r->setSharedMaterial(0, mat);
+        // Different colours through runtime copies still batch together.
+        r->material()->setColor({static_cast<float>(i) / 200.0f, 0.5f, 0.5f, 1});
+    }
+    world->step(1.0 / 60);
+    draw();
+    const RenderStats& s = window.renderer().stats();
+    EXPECT_GE(s.meshInstances, 200);
+    EXPECT_LT(s.drawCalls, 40);
+}
+
+}  // namespace
