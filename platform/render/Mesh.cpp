@@ -13,7 +13,8 @@ void addQuad(MeshData& m, Vec3 center, Vec3 right, Vec3 up, Vec3 normal) {
     m.vertices.push_back({center + right - up, normal, {1, 0}});
     m.vertices.push_back({center + right + up, normal, {1, 1}});
     m.vertices.push_back({center - right + up, normal, {0, 1}});
-    // Counter-clockwise seen from the side the normal points to.
+    // Front faces wind clockwise on screen (left-handed world): pick the
+    // order that does so seen from the side the normal points to.
     const bool ccw = glm::dot(glm::cross(right, up), normal) > 0;
     if (ccw) m.indices.insert(m.indices.end(), {base, uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2), uint16_t(base + 3)});
     else m.indices.insert(m.indices.end(), {base, uint16_t(base + 2), uint16_t(base + 1), base, uint16_t(base + 3), uint16_t(base + 2)});
@@ -31,10 +32,10 @@ void finish(MeshData& m) {
 MeshData makeBox() {
     MeshData m;
     const float h = 0.5f;
-    addQuad(m, {0, 0, -h}, {-h, 0, 0}, {0, h, 0}, {0, 0, -1});
-    addQuad(m, {0, 0, h}, {h, 0, 0}, {0, h, 0}, {0, 0, 1});
-    addQuad(m, {-h, 0, 0}, {0, 0, h}, {0, h, 0}, {-1, 0, 0});
-    addQuad(m, {h, 0, 0}, {0, 0, -h}, {0, h, 0}, {1, 0, 0});
+    addQuad(m, {0, 0, -h}, {h, 0, 0}, {0, h, 0}, {0, 0, -1});
+    addQuad(m, {0, 0, h}, {-h, 0, 0}, {0, h, 0}, {0, 0, 1});
+    addQuad(m, {-h, 0, 0}, {0, 0, -h}, {0, h, 0}, {-1, 0, 0});
+    addQuad(m, {h, 0, 0}, {0, 0, h}, {0, h, 0}, {1, 0, 0});
     addQuad(m, {0, h, 0}, {h, 0, 0}, {0, 0, h}, {0, 1, 0});
     addQuad(m, {0, -h, 0}, {h, 0, 0}, {0, 0, -h}, {0, -1, 0});
     return m;
@@ -70,9 +71,8 @@ MeshData makeRound(float radius, float cylinderHalf, int slices, int stacks) {
     for (int i = 0; i + 1 < rings; ++i)
         for (int j = 0; j < slices; ++j) {
             auto a = static_cast<uint16_t>(i * (slices + 1) + j), b = static_cast<uint16_t>(a + slices + 1);
-            // Seen from outside (left-handed, clockwise front faces turned to
-            // counter-clockwise by the winding below).
-            m.indices.insert(m.indices.end(), {a, uint16_t(a + 1), b, uint16_t(a + 1), uint16_t(b + 1), b});
+            // Clockwise on screen seen from outside, like every front face.
+            m.indices.insert(m.indices.end(), {a, b, uint16_t(a + 1), uint16_t(a + 1), b, uint16_t(b + 1)});
         }
     return m;
 }
@@ -91,7 +91,7 @@ MeshData makeCylinder() {
     }
     for (int j = 0; j < slices; ++j) {
         auto a = static_cast<uint16_t>(j), b = static_cast<uint16_t>(j + slices + 1);
-        m.indices.insert(m.indices.end(), {a, uint16_t(a + 1), b, uint16_t(a + 1), uint16_t(b + 1), b});
+        m.indices.insert(m.indices.end(), {a, b, uint16_t(a + 1), uint16_t(a + 1), b, uint16_t(b + 1)});
     }
     for (int k = 0; k < 2; ++k) {
         float y = k == 0 ? -1.0f : 1.0f;
@@ -119,7 +119,7 @@ MeshData make(PrimitiveType t) {
         case PrimitiveType::Capsule: m = makeRound(0.5f, 0.5f, 24, 16); break;
         case PrimitiveType::Cylinder: m = makeCylinder(); break;
         case PrimitiveType::Plane: addQuad(m, {0, 0, 0}, {5, 0, 0}, {0, 0, 5}, {0, 1, 0}); break;
-        case PrimitiveType::Quad: addQuad(m, {0, 0, 0}, {-0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1}); break;
+        case PrimitiveType::Quad: addQuad(m, {0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1}); break;
     }
     finish(m);
     return m;
@@ -144,7 +144,7 @@ const MeshData& detailPanelMesh(PrimitiveType type) {
         if (t == PrimitiveType::Plane) {
             addQuad(m, {c.x, base.boundsMax.y + 0.01f, c.z}, {ext.x * 0.3f, 0, 0}, {0, 0, ext.z * 0.3f}, {0, 1, 0});
         } else {
-            addQuad(m, {c.x, c.y, z}, {-ext.x * 0.6f, 0, 0}, {0, ext.y * 0.6f, 0}, {0, 0, -1});
+            addQuad(m, {c.x, c.y, z}, {ext.x * 0.6f, 0, 0}, {0, ext.y * 0.6f, 0}, {0, 0, -1});
         }
         finish(m);
         return m;

@@ -85,7 +85,7 @@ void buildRenderTestScene(World& w) {
     std::string error;
     Material* floorMat = makeMaterial(w, "RenderTest/Floor", {0.45f, 0.45f, 0.45f, 1});
     floorMat->mainTexture = w.assets().get<Texture>("Checker", error);
-    box(w, "Floor", PrimitiveType::Plane, {0, 0, 2}, {1, 1, 1}, floorMat);
+    box(w, "Floor", PrimitiveType::Plane, {0, 0, 4}, {2, 1, 2}, floorMat);
     box(w, "RedBox", PrimitiveType::Box, S::kRedBox, {1.2f, 1, 1}, makeMaterial(w, "RenderTest/Red", {0.9f, 0.08f, 0.08f, 1}));
     box(w, "GreenBox", PrimitiveType::Box, S::kGreenBox, {1.2f, 1, 1}, makeMaterial(w, "RenderTest/Green", {0.08f, 0.85f, 0.1f, 1}));
     GameObject* blue = box(w, "BlueBox", PrimitiveType::Box, S::kBlueBox, {1.2f, 1, 1}, makeMaterial(w, "RenderTest/Blue", {0.1f, 0.2f, 0.95f, 1}));
