@@ -11,6 +11,7 @@
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/render/Light.h"
 #include "platform/ui/Text.h"
 #include "ui/GamePlayUI.h"
 
@@ -40,6 +41,9 @@ protected:
         eng::GameObject* s = world.createObject("GamePlay");
         s->setActive(false);
         screen = s->addComponent<GamePlayUI>();
+        screen->light = world.createObject("SceneLight")->addComponent<eng::Light>();
+        screen->colors.assign(8, eng::Color::white());
+        screen->rotationLight.assign(8, eng::Vec3{45, 0, 0});
         screen->itemPickUpRight = world.createObject("ItemPickUpRight", s);
         world.step(1.0 / 60);
     }

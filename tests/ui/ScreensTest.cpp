@@ -25,6 +25,13 @@ namespace {
 
 std::vector<std::string>* g_events = nullptr;
 
+// A full light table, so screens that apply their row on enabling have one.
+void lightUp(UIControl& s, eng::Light* light) {
+    s.light = light;
+    s.colors.assign(8, eng::Color::white());
+    s.rotationLight.assign(8, eng::Vec3{45, 0, 0});
+}
+
 // Writes "NAME+" when its object becomes active and "NAME-" when it stops.
 class ScreenSpy : public eng::Component {
     ENG_COMPONENT(ScreenSpy)
@@ -51,6 +58,7 @@ protected:
         eng::GameObject* o = world.createObject(name);
         o->setActive(false);
         T* s = o->addComponent<T>();
+        lightUp(*s, light);
         o->addComponent<ScreenSpy>();
         return s;
     }
@@ -150,7 +158,8 @@ TEST_F(Screens, LightRowFollowsTheScreen) {
                           {LightScreen::WIN, 1.0f},   {LightScreen::SELECTCHAPTER, 1.0f}, {LightScreen::WINFULLCHAPTER, 1.0f},
                           {LightScreen::TUTORIALS, 1.0f}, {LightScreen::INTROUI, 1.0f}};
     UIControl* s = ui->loseUI.get();
-    s->light = light;
+    s->colors.clear();
+    s->rotationLight.clear();
     for (int i = 0; i < 8; ++i) {
         // Alpha is never the intensity: the in-game row dims regardless.
         s->colors.push_back({0.1f * static_cast<float>(i), 0.5f, 1.0f, 0.5f});
@@ -170,7 +179,6 @@ TEST_F(Screens, LightRowFollowsTheScreen) {
 
 TEST_F(Screens, LightLeftAloneForAnUnknownRowOrAShortTable) {
     UIControl* s = ui->winUI.get();
-    s->light = light;
     light->color = eng::Color::red();
     light->intensity = 0.7f;
     s->colors = {eng::Color::white(), eng::Color::green()};
@@ -208,6 +216,7 @@ protected:
         eng::GameObject* h = world.createObject("Home");
         h->setActive(false);
         home = h->addComponent<HomeUI>();
+        lightUp(*home, world.createObject("SceneLight")->addComponent<eng::Light>());
         for (int i = 0; i < 3; ++i) {
             eng::GameObject* b = world.createObject("Chapter" + std::to_string(i), h);
             b->addComponent<eng::Image>();
