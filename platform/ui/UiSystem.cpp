@@ -81,7 +81,14 @@ GameObject* UiSystem::pressTarget(int32_t id) const {
 }
 
 void UiSystem::deliverDown(World& world, const PointerEvent& e) {
-    PointerState* s = state(e.fingerId, true);
+    PointerState* s = state(e.fingerId, false);
+    if (s && s->target) {
+        // A second down without an up (a lost release): end the old press
+        // first so its object is not left pressed forever.
+        PointerEvent lost{PointerEvent::Type::Up, e.fingerId, s->lastPosition};
+        deliverUp(world, lost, false);
+    }
+    s = state(e.fingerId, true);
     s->pressPosition = e.position;
     s->lastPosition = e.position;
     GameObject* target = pressTargetAt(world, e.position);
@@ -108,11 +115,13 @@ void UiSystem::deliverMove(const PointerEvent& e) {
     for (size_t i = 0; i < handlers_.size() && keep; ++i) handlers_[i]->onDrag(d);
 }
 
-void UiSystem::deliverUp(World& world, const PointerEvent& e) {
+void UiSystem::deliverUp(World& world, const PointerEvent& e, bool allowClick) {
     PointerState* s = state(e.fingerId, false);
     if (!s) return;
-    Vec2 pos = e.position;
-    Vec2 delta = pos - s->lastPosition;
+    // The release lands where this finger last moved to: the up event of a
+    // finger released while others move may carry another pointer's place.
+    Vec2 pos = s->lastPosition;
+    Vec2 delta{0, 0};
     GameObject* target = s->target.get();
     Vec2 pressPos = s->pressPosition;
     s->active = false;
@@ -122,7 +131,7 @@ void UiSystem::deliverUp(World& world, const PointerEvent& e) {
     Ref<GameObject> keep(target);
     handlersOf(*target, handlers_);
     for (size_t i = 0; i < handlers_.size() && keep; ++i) handlers_[i]->onPointerUp(d);
-    if (!keep || !target->activeInHierarchy()) return;
+    if (!allowClick || !keep || !target->activeInHierarchy()) return;
     // A click needs the release over the object that took the press.
     if (pressTargetAt(world, pos) != target) return;
     handlersOf(*target, handlers_);

@@ -42,7 +42,7 @@ private:
     PointerState* state(int32_t id, bool create);
     void deliverDown(World& world, const PointerEvent& e);
     void deliverMove(const PointerEvent& e);
-    void deliverUp(World& world, const PointerEvent& e);
+    void deliverUp(World& world, const PointerEvent& e, bool allowClick = true);
     static void handlersOf(GameObject& o, std::vector<PointerHandler*>& out);
     static GameObject* handlingAncestor(GameObject* o);
 

@@ -198,3 +198,22 @@ TEST_F(HitTest, FingersPressDifferentObjectsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+class LostReleaseTest : public UiFixture {};
+
+TEST_F(LostReleaseTest, SecondDownWithoutUpEndsTheFirstPress) {
+    eng::Button* a = button("A", 0, 0, 100, 100);
+    eng::Button* b = button("B", 200, 0, 100, 100);
+    down({50, 50});
+    down({250, 50});  // same finger, its release was never seen
+    EXPECT_FALSE(a->pressed);
+    EXPECT_TRUE(b->pressed);
+    EXPECT_TRUE(receiver->calls.empty());  // a release never seen clicks nothing
+    up();
+    EXPECT_FALSE(b->pressed);
+    EXPECT_EQ(receiver->calls.size(), 1u);
+}
+
+}  // namespace
