@@ -55,7 +55,9 @@ void AudioSource::setClip(AudioClip* c) {
 }
 
 void AudioSource::play() {
-    if (!clip) return;
+    // A switched-off source cannot sound; letting it claim to play would
+    // leave it "playing" forever, as nothing advances it.
+    if (!clip || !isActiveAndEnabled()) return;
     AudioSystem* s = system;
     if (playing_ && s) s->stopMain(*this);
     playing_ = true;
@@ -65,7 +67,7 @@ void AudioSource::play() {
 }
 
 void AudioSource::playOneShot(AudioClip* c, float volumeScale) {
-    if (!c || c->length() <= 0) return;
+    if (!c || c->length() <= 0 || !isActiveAndEnabled()) return;
     // A full table drops the oldest one-shot (the one nearest its end is the
     // least missed).
     size_t slot = kMaxOneShots;

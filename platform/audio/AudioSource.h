@@ -13,7 +13,8 @@ class AudioSystem;
 // same with or without an audio device; the audio system advances it in real
 // time and a clip that does not loop stops at its end. One-shots play beside
 // the main clip, each to its end, and count towards isPlaying(); stop() ends
-// them too. Mute keeps playing silently.
+// them too. Mute keeps playing silently. A source that is switched off (or on
+// an inactive object) ignores play and one-shots, and stops when switched off.
 class AudioSource : public Component {
     ENG_COMPONENT(AudioSource)
 public:

@@ -125,6 +125,9 @@ TEST_F(AudioTest, MuteKeepsPlayingAndDisablingStops) {
     obj->setActive(false);
     EXPECT_FALSE(src->isPlaying());
     EXPECT_EQ(audio->sourceCount(), 0u);
+    src->play();  // switched off: nothing starts
+    src->playOneShot(half);
+    EXPECT_FALSE(src->isPlaying());
 
     // Play-on-awake sources start when enabled.
     src->playOnAwake = true;
