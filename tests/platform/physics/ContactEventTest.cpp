@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsScene.h"
+
+using eng::Vec3;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// A trigger zone at the origin and a player (character controller) standing
+// well outside it on the floor.
+class ContactEventTest : public PhysicsScene {
+protected:
+    void SetUp() override {
+        PhysicsScene::SetUp();
+        box("Floor", {0, -0.5f, 0}, {60, 1, 60});
+        zone = box("Zone", {0, 1, 0}, {2, 2, 2}, 0, /*trigger=*/true, "Zone");
+        zoneLog = zone->addComponent<ContactLog>();
+        cc = controller({-10, 1.05f, 0});
+        playerLog = cc->gameObject().addComponent<ContactLog>();
+        frames(2);
+    }
+    void enterZone() {
+        cc->transform().setPosition({0, 1.05f, 0});
+        frames(2);
+    }
+
+    eng::GameObject* zone = nullptr;
+    ContactLog* zoneLog = nullptr;
+    eng::CharacterController* cc = nullptr;
+    ContactLog* playerLog = nullptr;
+};
+
+TEST_F(ContactEventTest, EnterStayExitReachBothSidesWithTheOthersTag) {
+    enterZone();
+    frames(2);
+    cc->transform().setPosition({10, 1.05f, 0});
+    frames(2);
+    EXPECT_EQ(zoneLog->changes(), (Lines{"enter:Player", "exit:Player"}));
+    EXPECT_GE(zoneLog->count("stay:Player"), 2u);
+    EXPECT_EQ(playerLog->changes(), (Lines{"enter:Zone", "exit:Zone"}));
+}
+
+TEST_F(ContactEventTest, WalkingInWithTheControllerEntersTheZone) {
+    for (int i = 0; i < 40 && zoneLog->lines.empty(); ++i) {
+        cc->move({0.3f, 0, 0});
+        cc->move({0, -0.1f, 0});
+        frames(1);
+    }
+    EXPECT_EQ(zoneLog->changes(), (Lines{"enter:Player"}));
+}
+
+TEST_F(ContactEventTest, TriggersDoNotPairWithStaticGeometry) {
+    // The floor cuts through the zone's bottom, and a crate sits inside it.
+    box("Crate", {0.5f, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
+    auto* crateZone = box("LowZone", {0, 0, 0}, {3, 1, 3}, 0, true, "Zone");
+    auto* lowLog = crateZone->addComponent<ContactLog>();
+    frames(4);
+    EXPECT_TRUE(zoneLog->lines.empty());
+    EXPECT_TRUE(lowLog->lines.empty());
+}
+
+TEST_F(ContactEventTest, SomethingAScriptMovesStopsBeingStaticAndEntersZones) {
+    // A monster's collider carried by its agent: no rigid body, moved by transform.
+    auto* monster = box("Monster", {6, 1, 0}, {1, 2, 1}, 0, false, "Enemy");
+    frames(2);
+    monster->transform().setPosition({0.5f, 1, 0});
+    frames(2);
+    EXPECT_EQ(zoneLog->changes(), (Lines{"enter:Enemy"}));
+}
+
+TEST_F(ContactEventTest, LeavingTheWorldInsideAZone) {
+    struct Pairing {
+        eng::GameObject* zone;
+        eng::GameObject* player;
+    };
+    struct Case {
+        const char* what;
+        void (*leave)(eng::World&, Pairing&);
+        Lines zoneSees;
+        Lines playerSees;
+    } cases[] = {
+        {"destroyed: no exit names a dead collider", [](eng::World& w, Pairing& p) { w.destroy(p.player); },
+         {"enter:Player"}, {"enter:Zone"}},
+        {"deactivated: the zone sees it go", [](eng::World&, Pairing& p) { p.player->setActive(false); },
+         {"enter:Player", "exit:Player"}, {"enter:Zone"}},
+        {"collider disabled: both sides hear the exit",
+         [](eng::World&, Pairing& p) { p.player->getComponent<eng::CharacterController>()->setEnabled(false); },
+         {"enter:Player", "exit:Player"}, {"enter:Zone", "exit:Zone"}},
+        {"the zone deactivated: the player hears the exit", [](eng::World&, Pairing& p) { p.zone->setActive(false); },
+         {"enter:Player"}, {"enter:Zone", "exit:Zone"}},
+    };
+    float x = 100;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case gets its own zone and player, far from the others.
+        Pairing p{box("Zone", {x, 1, 0}, {2, 2, 2}, 0, true, "Zone"), nullptr};
+        auto* zl = p.zone->addComponent<ContactLog>();
+        p.player = &controller({x, 1.05f, 0})->gameObject();
+        auto* pl = p.player->addComponent<ContactLog>();
+        x += 100;
+        frames(3);
+        const eng::Ref<ContactLog> playerLogRef(pl);
+        c.leave(world, p);
+        frames(4);
+        // A destroyed player takes its log along: what it heard is what it had.
+        const Lines playerSeen = playerLogRef ? playerLogRef->changes() : Lines{"enter:Zone"};
+        EXPECT_EQ(zl->changes(), c.zoneSees);
+        EXPECT_EQ(playerSeen, c.playerSees);
+        if (eng::GameObject* alive = eng::Ref<eng::GameObject>(playerLogRef ? p.player : nullptr).get())
+            world.destroy(alive);
+        world.destroy(p.zone);
+        frames(1);
+    }
+}
+
+TEST_F(ContactEventTest, HandlersMayDestroyAndDeactivateWhatTheyTouch) {
+    // A zone that switches itself off, like a one-shot checkpoint, and a second
+    // one that destroys whoever enters.
+    zoneLog->onEnter = [](ContactLog& self, eng::Collider&) { self.gameObject().setActive(false); };
+    auto* killer = box("Killer", {0, 1, 0.5f}, {2, 2, 2}, 0, true, "Dead");
+    killer->addComponent<ContactLog>()->onEnter = [](ContactLog& self, eng::Collider& other) {
+        self.world().destroy(&other.gameObject());
+    };
+    enterZone();
+    frames(3);
+    EXPECT_EQ(zoneLog->changes(), (Lines{"enter:Player"}));
+    EXPECT_EQ(world.find("player"), nullptr);
+}
+
+TEST_F(ContactEventTest, ComponentsDisabledOrAddedLaterAreNotCalled) {
+    auto* quiet = cc->gameObject().addComponent<ContactLog>();
+    quiet->setEnabled(false);
+    enterZone();
+    EXPECT_TRUE(quiet->lines.empty());
+    EXPECT_EQ(playerLog->changes(), (Lines{"enter:Zone"}));
+}
+
+TEST_F(ContactEventTest, ATriggerMadeSolidAtRunTimeStopsReporting) {
+    enterZone();
+    zone->getComponent<eng::BoxCollider>()->isTrigger = false;
+    frames(2);
+    EXPECT_EQ(zoneLog->changes(), (Lines{"enter:Player", "exit:Player"}));
+}
+
+}  // namespace
