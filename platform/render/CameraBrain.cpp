@@ -59,7 +59,8 @@ void CameraBrain::advance(double dt) {
     }
     if (blending_) {
         elapsed_ += std::max(0.0, dt);
-        if (elapsed_ >= duration_) blending_ = false;
+        // Frame times summing to the blend time end it despite rounding.
+        if (elapsed_ >= duration_ - 1e-6) blending_ = false;
     }
     applyPose();
 }

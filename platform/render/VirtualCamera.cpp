@@ -37,6 +37,12 @@ void VirtualCamera::onDisable() {
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
+// A world torn down as a whole may not disable its objects one by one first.
+VirtualCamera::~VirtualCamera() {
+    auto& v = liveCameras();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
 Vec3 VirtualCamera::posePosition() const { return transform().position(); }
 
 Quat VirtualCamera::poseRotation() const {

@@ -20,6 +20,7 @@ public:
     Ref<Transform> lookAt;
 
     void fields(FieldVisitor& f) override;
+    ~VirtualCamera() override;
     void onEnable() override;
     void onDisable() override;
 
