@@ -1,0 +1,256 @@
+// Render assets load from data without any GL context, and materials change
+// the way scripts expect.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/GameObject.h"
+#include "platform/World.h"
+#include "platform/render/Font.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
+#include "platform/render/Window.h"
+
+namespace {
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+class RenderAssetsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("keycard_render_assets_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        for (const char* d : {"textures", "materials", "sprites"}) fs::create_directories(dir / d);
+        store.setDataDir(dir.string());
+        registerRenderAssets(store);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+    template <class T>
+    T* load(const std::string& name, std::string* errorOut = nullptr) {
+        std::string error;
+        T* a = store.get<T>(name, error);
+        if (errorOut) *errorOut = error;
+        return a;
+    }
+    fs::path dir;
+    AssetStore store;
+};
+
+bool near(const Color& a, const Color& b, float eps = 1.0f / 255) {
+    return std::abs(a.r - b.r) <= eps && std::abs(a.g - b.g) <= eps && std::abs(a.b - b.b) <= eps && std::abs(a.a - b.a) <= eps;
+}
+
+TEST_F(RenderAssetsTest, GeneratedTexturesPaintWhatTheirDescriptionSays) {
+    write("textures/Tiles.json", R"({"type":"checker","width":8,"height":8,"cells":2,"colorA":"#ff0000","colorB":[0,0,1]})");
+    write("textures/Fade.json", R"({"type":"gradient","width":1,"height":64,"from":[0,0,0],"to":[1,1,1]})");
+    Texture* tiles = load<Texture>("Tiles");
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(tiles->width(), 8);
+    EXPECT_TRUE(near(tiles->getPixel(0, 0), Color::red()));
+    EXPECT_TRUE(near(tiles->getPixel(4, 0), {0, 0, 1, 1}));
+    EXPECT_TRUE(near(tiles->getPixel(4, 4), Color::red()));
+    EXPECT_EQ(tiles->filter, TextureFilter::Point);
+    // Row 0 is the bottom: a vertical gradient starts dark there.
+    Texture* fade = load<Texture>("Fade");
+    ASSERT_NE(fade, nullptr);
+    EXPECT_LT(fade->getPixel(0, 0).r, 0.05f);
+    EXPECT_GT(fade->getPixel(0, 63).r, 0.95f);
+    // Built-ins need no file.
+    EXPECT_NE(load<Texture>("White"), nullptr);
+    Texture* circle = load<Texture>("Circle");
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(circle->getPixel(0, 0).a, 0);
+    EXPECT_EQ(circle->getPixel(64, 64).a, 1);
+}
+
+TEST_F(RenderAssetsTest, BadTextureDataIsReportedWithItsFile) {
+    struct Case {
+        const char* json;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"({"type":"plaid"})", "unknown texture type"},
+        {R"({"type":"solid","width":0})", "out of range"},
+        {R"({"type":"solid","width":100000})", "out of range"},
+        {R"({"type":"checker","colorA":"red"})", "not a colour"},
+        {R"({"type":"checker","cells":"many"})", "bad value"},
+        {R"([1, 2)", "not valid JSON"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string name = "Bad" + std::to_string(i++);
+        write("textures/" + name + ".json", c.json);
+        std::string error;
+        EXPECT_EQ(load<Texture>(name, &error), nullptr) << c.json;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_NE(error.find(name + ".json"), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_EQ(load<Texture>("Nowhere", &error), nullptr);
+    EXPECT_EQ(load<Texture>("../escape", &error), nullptr);
+}
+
+TEST_F(RenderAssetsTest, PngFilesComeBackTheRightWayUp) {
+    // Bottom row red, top row blue, written and read through the store.
+    std::vector<uint8_t> px = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    std::string error;
+    ASSERT_TRUE(writePng((dir / "textures/Flag.png").string(), px, 2, 2, error)) << error;
+    Texture* t = load<Texture>("Flag", &error);
+    ASSERT_NE(t, nullptr) << error;
+    EXPECT_TRUE(near(t->getPixel(1, 0), Color::red()));
+    EXPECT_TRUE(near(t->getPixel(0, 1), {0, 0, 1, 1}));
+}
+
+TEST_F(RenderAssetsTest, MaterialsReadColoursTexturesAndEmission) {
+    write("materials/Lamp.json", R"({"color":[0.2,0.2,0.2],"_EmissionColor":"#00ff00","mainTexture":"Checker",
+                                     "offset":[0.5,0],"blend":"transparent"})");
+    Material* m = load<Material>("Lamp");
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(near(m->color, {0.2f, 0.2f, 0.2f, 1}));
+    EXPECT_TRUE(near(m->getColor("_EmissionColor"), Color::green()));
+    EXPECT_EQ(m->mainTexture, load<Texture>("Checker"));
+    EXPECT_EQ(m->mainTextureOffset, Vec2(0.5f, 0));
+    EXPECT_TRUE(m->isTransparent());
+    EXPECT_NE(load<Material>("Default"), nullptr);
+
+    struct Case {
+        const char* json;
+        const char* says;
+    };
+    const Case bad[] = {
+        {R"({"mainTexture":"NoSuchTexture"})", "mainTexture"},
+        {R"({"color":"#12345"})", "not a colour"},
+        {R"({"blend":"additive"})", "blend"},
+        {R"("just a string")", "not a JSON object"},
+    };
+    int i = 0;
+    for (const Case& c : bad) {
+        const std::string name = "BadMat" + std::to_string(i++);
+        write("materials/" + name + ".json", c.json);
+        std::string error;
+        EXPECT_EQ(load<Material>(name, &error), nullptr) << c.json;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+TEST_F(RenderAssetsTest, NamedPropertiesChangeOnlyWhatTheyName) {
+    Material m;
+    EXPECT_TRUE(m.setColor("_EmissionColor", Color::red()));
+    EXPECT_EQ(m.emissionColor, Color::red());
+    EXPECT_EQ(m.color, Color::white());
+    EXPECT_TRUE(m.setColor("_Color", Color::green()));
+    EXPECT_EQ(m.color, Color::green());
+    // A misspelt property changes nothing and says so.
+    EXPECT_FALSE(m.setColor("_EmisionColor", Color::black()));
+    EXPECT_EQ(m.emissionColor, Color::red());
+    Texture t(2, 2);
+    EXPECT_TRUE(m.setTexture("_MainTex", &t));
+    EXPECT_EQ(m.getTexture("_MainTex"), &t);
+    EXPECT_FALSE(m.setTexture("_BumpMap", nullptr));
+    EXPECT_EQ(m.mainTexture, &t);
+}
+
+TEST_F(RenderAssetsTest, ARenderersOwnMaterialLeavesTheSharedOneAlone) {
+    World world;
+    registerRenderAssets(world.assets());
+    auto* shared = static_cast<Material*>(world.assets().add(Material::kAssetKind, "Panel", std::make_unique<Material>()));
+    auto* lamp = static_cast<Material*>(world.assets().add(Material::kAssetKind, "PanelLamp", std::make_unique<Material>()));
+    GameObject* o1 = world.createObject("One");
+    GameObject* o2 = world.createObject("Two");
+    auto* r1 = o1->addComponent<MeshRenderer>();
+    auto* r2 = o2->addComponent<MeshRenderer>();
+    for (MeshRenderer* r : {r1, r2}) {
+        r->setSharedMaterial(0, shared);
+        r->setSharedMaterial(1, lamp);
+    }
+    // The indicator is material 1: tinting it on one renderer touches neither
+    // the asset nor the other renderer.
+    Material* own = r1->material(1);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, lamp);
+    EXPECT_TRUE(own->isRuntimeCopy());
+    own->setColor("_EmissionColor", Color::green());
+    EXPECT_EQ(r1->material(1), own);
+    EXPECT_EQ(r1->drawnMaterial(1)->emissionColor, Color::green());
+    EXPECT_EQ(lamp->emissionColor, Color::black());
+    EXPECT_EQ(r2->drawnMaterial(1), lamp);
+    EXPECT_EQ(r1->drawnMaterial(0), shared);
+    EXPECT_EQ(r1->material(5), nullptr);
+    // A new shared material replaces the copy.
+    r1->setSharedMaterial(1, shared);
+    EXPECT_EQ(r1->drawnMaterial(1), shared);
+}
+
+TEST_F(RenderAssetsTest, SpritesCutTheirTextureAndFontsOnlyNeedTheirFile) {
+    write("textures/Atlas.json", R"({"type":"solid","width":64,"height":32})");
+    write("sprites/Knob.json", R"({"texture":"Atlas","rect":[32,0,32,32],"border":[8,8,8,8]})");
+    write("sprites/Outside.json", R"({"texture":"Atlas","rect":[48,0,32,32]})");
+    Sprite* knob = load<Sprite>("Knob");
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->size(), Vec2(32, 32));
+    EXPECT_EQ(knob->uvRect(), Vec4(0.5f, 0, 1, 1));
+    EXPECT_EQ(knob->border, Vec4(8, 8, 8, 8));
+    std::string error;
+    EXPECT_EQ(load<Sprite>("Outside", &error), nullptr);
+    EXPECT_NE(error.find("outside"), std::string::npos) << error;
+    // Without a description, the texture of the same name.
+    Sprite* white = load<Sprite>("White");
+    ASSERT_NE(white, nullptr);
+    EXPECT_EQ(white->texture, load<Texture>("White"));
+    EXPECT_GT(load<Sprite>("RoundedRect")->border.x, 0);
+
+    Font* font = load<Font>(Font::kDefaultName);
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(fs::exists(font->path()));
+    EXPECT_EQ(load<Font>("NoSuchFace", &error), nullptr);
+}
+
+TEST(ColorParseTest, AcceptsTheWrittenFormsOnly) {
+    struct Case {
+        const char* json;
+        bool ok;
+        Color expected;
+    };
+    const Case cases[] = {
+        {"[1, 0.5, 0]", true, {1, 0.5f, 0, 1}},
+        {"[0, 0, 0, 0.25]", true, {0, 0, 0, 0.25f}},
+        {R"({"r": 0.1, "g": 0.2, "b": 0.3})", true, {0.1f, 0.2f, 0.3f, 1}},
+        {R"("#FF000080")", true, {1, 0, 0, 128 / 255.0f}},
+        {R"("#00ff00")", true, {0, 1, 0, 1}},
+        {"[1, 2]", false, {}},
+        {R"(["1", 0, 0])", false, {}},
+        {R"("#GG0000")", false, {}},
+        {R"("red")", false, {}},
+        {R"({"r": 1, "g": 1})", false, {}},
+        {"5", false, {}},
+    };
+    for (const Case& c : cases) {
+        Color out;
+        EXPECT_EQ(parseColor(nlohmann::json::parse(c.json), out), c.ok) << c.json;
+        if (c.ok) {
+            EXPECT_TRUE(near(out, c.expected, 1e-4f)) << c.json;
+        }
+    }
+}
+
+TEST(LetterboxTest, KeepsTheReferenceShapeCentred) {
+    struct Case {
+        int w, h;
+        PixelRect expected;
+    };
+    const Case cases[] = {
+        {1280, 720, {0, 0, 1280, 720}},   {1920, 1080, {0, 0, 1920, 1080}}, {1280, 1024, {0, 152, 1280, 720}},
+        {2000, 720, {360, 0, 1280, 720}}, {640, 720, {0, 180, 640, 360}},   {0, 0, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(letterboxViewport(c.w, c.h), c.expected) << c.w << "x" << c.h;
+}
+
+}  // namespace
