@@ -183,6 +183,8 @@ bool NavMesh::build(const std::vector<Vec3>& vertices, const std::vector<int32_t
         return false;
     }
     polygons_ = d.pmesh->npolys;
+    boundsMin_ = Vec3(d.pmesh->bmin[0], d.pmesh->bmin[1], d.pmesh->bmin[2]);
+    boundsMax_ = Vec3(d.pmesh->bmax[0], d.pmesh->bmax[1], d.pmesh->bmax[2]);
     return true;
 }
 
@@ -207,7 +209,10 @@ bool NavMesh::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corn
     float pa[3], pb[3];
     query_->findNearestPoly(&from.x, ext, &filter, &a, pa);
     query_->findNearestPoly(&to.x, ext, &filter, &b, pb);
-    if (!b) query_->findNearestPoly(&to.x, far, &filter, &b, pb);
+    if (!b) {
+        const Vec3 inside = clampToBounds(to);
+        query_->findNearestPoly(&inside.x, far, &filter, &b, pb);
+    }
     if (!a || !b) return false;
     constexpr int kMaxPolys = 256;
     dtPolyRef path[kMaxPolys];

@@ -59,6 +59,10 @@ public:
     // `partial` is set. False when either end is off the mesh.
     bool findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners, bool* partial = nullptr) const;
 
+    // The point inside the mesh's bounds nearest `p`: where to start looking
+    // for a destination far off the mesh.
+    Vec3 clampToBounds(const Vec3& p) const { return glm::clamp(p, boundsMin_, boundsMax_); }
+
     dtNavMesh* detourMesh() const { return mesh_; }
     dtNavMeshQuery* detourQuery() const { return query_; }
 
@@ -67,6 +71,7 @@ private:
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
     int polygons_ = 0;
+    Vec3 boundsMin_{0, 0, 0}, boundsMax_{0, 0, 0};
 };
 
 }  // namespace eng

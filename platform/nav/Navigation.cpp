@@ -23,7 +23,7 @@ constexpr int kMaxAgents = 64;
 constexpr float kMaxAgentRadius = 2.0f;
 // Around an agent's object: where to look for the mesh to stand on.
 const float kPlaceExtent[3] = {2.0f, 4.0f, 2.0f};
-// Around a destination: how far off the mesh it may lie and still count.
+// Around a destination: first close by, then wide around the mesh's edge.
 const float kTargetExtents[2][3] = {{2.0f, 4.0f, 2.0f}, {25.0f, 50.0f, 25.0f}};
 
 bool movesOnItsOwn(const GameObject& o) {
@@ -357,9 +357,11 @@ void Navigation::tick(double dtSeconds) {
             a->destinationPending_ = false;
             dtPolyRef ref = 0;
             float nearest[3];
-            for (auto& ext : kTargetExtents) {
-                im.mesh.detourQuery()->findNearestPoly(&a->destination_.x, ext, &im.filter, &ref, nearest);
-                if (ref) break;
+            // Far off the mesh, look from the nearest point of the mesh's bounds.
+            im.mesh.detourQuery()->findNearestPoly(&a->destination_.x, kTargetExtents[0], &im.filter, &ref, nearest);
+            if (!ref) {
+                const Vec3 inside = im.mesh.clampToBounds(a->destination_);
+                im.mesh.detourQuery()->findNearestPoly(&inside.x, kTargetExtents[1], &im.filter, &ref, nearest);
             }
             if (ref)
                 im.crowd->requestMoveTarget(a->crowdIndex_, ref, nearest);

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/nav/DestinationFollower.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshSurface.h"
+#include "platform/nav/Navigation.h"
+#include "platform/physics/BoxCollider.h"
+
+using eng::GameObject;
+using eng::Vec3;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// A 30 x 30 floor (top at y = 0) with a wall across the middle, x = 0,
+// from z = -8 to z = 8: the way from west to east goes round one of its ends.
+class NavigationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Log::setEchoLevel(eng::LogLevel::Error);
+        map = world.createObject("Map1");
+        surface = map->addComponent<eng::NavMeshSurface>();
+        box(map, {0, -0.5f, 0}, {30, 1, 30});
+        box(map, {0, 1, 0}, {1, 2, 16});
+        frames(1);
+        nav = world.system<eng::Navigation>();
+    }
+    GameObject* box(GameObject* parent, Vec3 pos, Vec3 size) {
+        GameObject* o = world.createObject("Box", parent);
+        o->transform().setPosition(pos);
+        o->addComponent<eng::BoxCollider>()->size = size;
+        return o;
+    }
+    eng::NavMeshAgent* agent(Vec3 pos, float speed = 5) {
+        GameObject* o = world.createObject("Monster");
+        o->transform().setPosition(pos);
+        auto* a = o->addComponent<eng::NavMeshAgent>();
+        a->speed = speed;
+        a->acceleration = 20;
+        return a;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world.step(kFrame);
+    }
+    static bool insideWall(Vec3 p) { return std::fabs(p.x) < 0.5f && std::fabs(p.z) < 8; }
+    static float flat(Vec3 a, Vec3 b) { return glm::length(Vec3(a.x - b.x, 0, a.z - b.z)); }
+
+    eng::World world;
+    GameObject* map = nullptr;
+    eng::NavMeshSurface* surface = nullptr;
+    eng::Navigation* nav = nullptr;
+};
+
+TEST_F(NavigationTest, TheMapsSurfaceBuildsAMesh) {
+    ASSERT_NE(nav, nullptr);
+    EXPECT_TRUE(surface->built);
+    EXPECT_TRUE(nav->hasMesh());
+    std::vector<Vec3> path;
+    bool partial = true;
+    ASSERT_TRUE(nav->mesh().findPath({-6, 0, 0}, {6, 0, 0}, path, &partial));
+    EXPECT_FALSE(partial);
+    float length = 0;
+    for (size_t i = 1; i < path.size(); ++i) length += glm::length(path[i] - path[i - 1]);
+    EXPECT_GT(length, 2 * std::sqrt(36.0f + 64.0f) - 1);  // round an end of the wall
+}
+
+TEST_F(NavigationTest, AnAgentWalksRoundTheWallToATargetThatMoves) {
+    eng::NavMeshAgent* a = agent({-6, 0, 0}, 6);
+    GameObject* target = world.createObject("Player");
+    target->transform().setPosition({6, 0, 0});
+    auto* follower = a->gameObject().addComponent<eng::DestinationFollower>();
+    follower->target = &target->transform();
+    bool crossedWall = false;
+    for (int i = 0; i < 600; ++i) {
+        // The target strolls south along the east side.
+        if (i < 200) target->transform().setPosition({6, 0, -i * 0.02f});
+        frames(1);
+        crossedWall |= insideWall(a->transform().position());
+    }
+    EXPECT_FALSE(crossedWall);
+    EXPECT_LT(flat(a->transform().position(), {6, 0, -3.98f}), 0.6f);
+    EXPECT_NEAR(a->transform().position().y, 0, 0.3f);
+    EXPECT_LT(a->remainingDistance(), 0.6f);
+}
+
+TEST_F(NavigationTest, ADisabledFollowerLeavesTheDestinationWhereItWas) {
+    eng::NavMeshAgent* a = agent({-6, 0, -12});
+    GameObject* target = world.createObject("Player");
+    target->transform().setPosition({-6, 0, 12});
+    auto* follower = a->gameObject().addComponent<eng::DestinationFollower>();
+    follower->target = &target->transform();
+    frames(2);
+    follower->setEnabled(false);
+    target->transform().setPosition({6, 0, 12});
+    frames(400);
+    EXPECT_LT(flat(a->transform().position(), {-6, 0, 12}), 0.6f);
+    EXPECT_EQ(a->destination(), Vec3(-6, 0, 12));
+
+    follower->setEnabled(true);
+    frames(300);
+    EXPECT_LT(flat(a->transform().position(), {6, 0, 12}), 0.6f);
+}
+
+TEST_F(NavigationTest, StoppingHaltsTheWalkAndResumingCarriesOn) {
+    eng::NavMeshAgent* a = agent({-6, 0, -12});
+    a->setDestination({-6, 0, 12});
+    frames(30);
+    a->isStopped = true;
+    frames(60);  // time to brake
+    const Vec3 held = a->transform().position();
+    frames(60);
+    EXPECT_LT(flat(a->transform().position(), held), 0.01f);
+    EXPECT_LT(glm::length(a->velocity()), 0.01f);
+    a->isStopped = false;
+    frames(400);
+    EXPECT_LT(flat(a->transform().position(), {-6, 0, 12}), 0.6f);
+}
+
+TEST_F(NavigationTest, AnUnreachableDestinationSendsTheAgentToTheNearestReachablePoint) {
+    // An island east of a 4 m gap, with a tower far off the mesh.
+    GameObject* island = world.createObject("Map2");
+    auto* s2 = island->addComponent<eng::NavMeshSurface>();
+    box(island, {-8, -0.5f, 0}, {14, 1, 10});  // x from -15 to -1
+    box(island, {9, -0.5f, 0}, {12, 1, 10});   // x from 3 to 15
+    frames(1);
+    ASSERT_TRUE(s2->built);
+    eng::NavMeshAgent* a = agent({-10, 0, 0});
+    const struct {
+        const char* what;
+        Vec3 target;
+    } cases[] = {{"across the gap", {9, 0, 0}}, {"far off the mesh", {200, 50, 0}}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        a->setDestination(c.target);
+        frames(300);
+        const Vec3 p = a->transform().position();
+        EXPECT_GT(p.x, -2.5f);
+        EXPECT_LT(p.x, -1.0f);
+        EXPECT_TRUE(std::isfinite(a->remainingDistance()));
+        a->warp({-10, 0, 0});
+    }
+}
+
+TEST_F(NavigationTest, AgentsArePutOnTheMeshWhenSpawnedAndWhenAScriptMovesThem) {
+    eng::NavMeshAgent* a = agent({-6, 1.5f, -12});
+    frames(1);
+    EXPECT_NEAR(a->transform().position().y, 0, 0.3f);
+    EXPECT_TRUE(a->isOnNavMesh());
+
+    a->setDestination({-6, 0, 12});
+    frames(20);
+    // The relocation of a patrolling monster: disabled, moved, enabled.
+    a->setEnabled(false);
+    a->transform().setPosition({6, 0, -12});
+    frames(5);
+    EXPECT_EQ(a->transform().position(), Vec3(6, 0, -12));
+    a->setEnabled(true);
+    frames(1);
+    EXPECT_LT(flat(a->transform().position(), {6, 0, -12}), 0.3f);
+
+    // Moved while enabled: carries on from there.
+    a->setDestination({6, 0, 12});
+    frames(5);
+    a->transform().setPosition({6, 0, 6});
+    frames(120);
+    EXPECT_LT(flat(a->transform().position(), {6, 0, 12}), 0.6f);
+}
+
+TEST_F(NavigationTest, ADestinationSetBeforeTheMeshExistsIsWalkedOnceItDoes) {
+    eng::World w;
+    GameObject* m = w.createObject("Map");
+    m->setActive(false);
+    m->addComponent<eng::NavMeshSurface>();
+    GameObject* floor = w.createObject("Floor", m);
+    floor->transform().setPosition({0, -0.5f, 0});
+    floor->addComponent<eng::BoxCollider>()->size = {20, 1, 20};
+    GameObject* o = w.createObject("Monster");
+    auto* a = o->addComponent<eng::NavMeshAgent>();
+    a->speed = 5;
+    a->setDestination({5, 0, 5});
+    w.step(kFrame);
+    EXPECT_FALSE(a->isOnNavMesh());
+    m->setActive(true);
+    for (int i = 0; i < 200; ++i) w.step(kFrame);
+    EXPECT_LT(flat(o->transform().position(), {5, 0, 5}), 0.6f);
+}
+
+TEST_F(NavigationTest, AReviveKeepsTheMeshAndTheNextMapReplacesIt) {
+    const dtNavMesh* first = nav->mesh().detourMesh();
+    map->setActive(false);
+    frames(1);
+    map->setActive(true);
+    frames(1);
+    EXPECT_EQ(nav->mesh().detourMesh(), first);
+    EXPECT_TRUE(nav->hasMesh());
+
+    world.destroy(map);
+    frames(1);
+    EXPECT_FALSE(nav->hasMesh());
+
+    GameObject* next = world.createObject("Map2");
+    auto* s2 = next->addComponent<eng::NavMeshSurface>();
+    box(next, {100, -0.5f, 0}, {10, 1, 10});
+    frames(1);
+    EXPECT_TRUE(s2->built);
+    Vec3 p;
+    EXPECT_TRUE(nav->mesh().nearestPoint({100, 0, 0}, p));
+    EXPECT_FALSE(nav->mesh().nearestPoint({0, 0, 0}, p));
+}
+
+TEST_F(NavigationTest, AMapWithNothingWalkableWarnsAndBuildsNothing) {
+    GameObject* empty = world.createObject("Empty");
+    auto* s = empty->addComponent<eng::NavMeshSurface>();
+    eng::Log::clear();
+    frames(1);
+    EXPECT_FALSE(s->built);
+    EXPECT_FALSE(nav->hasMesh());
+    bool warned = false;
+    for (auto& l : eng::Log::lines()) warned |= l.level == eng::LogLevel::Warning && l.text.find("Empty") != std::string::npos;
+    EXPECT_TRUE(warned);
+    // Agents stand still; nothing breaks.
+    eng::NavMeshAgent* a = agent({0, 0, 0});
+    a->setDestination({5, 0, 5});
+    frames(10);
+    EXPECT_EQ(a->transform().position(), Vec3(0, 0, 0));
+}
+
+}  // namespace
