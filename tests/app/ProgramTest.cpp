@@ -183,6 +183,7 @@ struct FakeWindow : eng::WindowHost {
 TEST_F(ProgramRun, UsesTheWindowWhenOneIsBuiltIn) {
     ProgramOptions o = headless(file("s.scenario", "wait 1\nexpect pref LEVEL == 0\n"));
     o.headless = false;
+    const eng::WindowHost::Factory builtIn = eng::WindowHost::factory();
     eng::WindowHost::setFactory(nullptr);
     EXPECT_EQ(Program(o).run(), 2) << "no window: exit 2";
 
@@ -208,7 +209,7 @@ TEST_F(ProgramRun, UsesTheWindowWhenOneIsBuiltIn) {
     EXPECT_EQ(FakeWindow::seen.screenshot, "a.png");
     EXPECT_DOUBLE_EQ(FakeWindow::seen.screenshotAt, 0.1);
     EXPECT_EQ(FakeWindow::frames, 5);
-    eng::WindowHost::setFactory(nullptr);
+    eng::WindowHost::setFactory(builtIn);
 }
 
 // The real binary, built beside this test program.
