@@ -144,10 +144,9 @@ void Animator::enterState(int index) {
     stateTime_ = 0;
     const AnimatorState& s = states[size_t(index)];
     applyPose(s, 0);
-    // Events at time 0 belong to the state's first moment.
-    Ref<Animator> self(this);
-    fireEvents(s, 0, 0, true);
-    (void)self;
+    // Events at time 0 wait for the state's first update: entering may
+    // happen inside onEnable, before the components they call are created.
+    atStateStart_ = true;
 }
 
 void Animator::onFrame() { update(world().time().deltaTime); }
@@ -160,14 +159,16 @@ void Animator::update(double dt) {
     double len = std::max(0.0f, s.length);
     double prev = stateTime_;
     double now = prev + dt * speed * s.speed;
+    bool fromStart = atStateStart_;
+    atStateStart_ = false;
     if (s.loop && len > 0) {
         // Fire the rest of this cycle, then every whole cycle passed, then the
         // part of the current one.
         double cycles = std::floor(now / len) - std::floor(prev / len);
         if (cycles <= 0) {
-            fireEvents(s, std::fmod(prev, len), std::fmod(now, len), false);
+            fireEvents(s, std::fmod(prev, len), std::fmod(now, len), fromStart);
         } else {
-            fireEvents(s, std::fmod(prev, len), len, false);
+            fireEvents(s, std::fmod(prev, len), len, fromStart);
             for (int c = 1; c < int(cycles) && c < 4 && self && current_ == stateAtStart; ++c)
                 fireEvents(s, 0, len, true);
             if (self && current_ == stateAtStart) fireEvents(s, 0, std::fmod(now, len), true);
@@ -177,7 +178,7 @@ void Animator::update(double dt) {
         applyPose(s, std::fmod(now, len));
     } else {
         now = std::min(now, len);
-        if (now > prev) fireEvents(s, prev, now, false);
+        if (now > prev || fromStart) fireEvents(s, prev, now, fromStart);
         if (!self || current_ != stateAtStart) return;
         stateTime_ = now;
         applyPose(s, now);

@@ -125,7 +125,7 @@ private:
     int current_ = -1;
     double stateTime_ = 0;
     std::vector<Bound> bound_;
-    bool bindingsMade_ = false;
+    bool atStateStart_ = false;  // events at time 0 still to fire
 };
 
 }  // namespace eng

@@ -157,6 +157,19 @@ TEST_F(AnimatorTest, LongFrameFiresEachPassedEventOnceAndEventsMaySwitchState) {
     EXPECT_DOUBLE_EQ(anim->stateTime(), 0);
 }
 
+TEST_F(AnimatorTest, EventAtTheStartFiresOnTheFirstUpdateOfEachEntry) {
+    anim->states[2].events = {event(0, "AnimRoar")};
+    obj->setActive(true);
+    anim->play("Attack");
+    EXPECT_TRUE(ear->heard.empty());  // not inside play(): the caller is mid-step
+    anim->update(0.1);
+    anim->update(0.1);
+    EXPECT_EQ(ear->heard.size(), 1u);
+    anim->play("Attack");
+    anim->update(0.1);
+    EXPECT_EQ(ear->heard.size(), 2u);
+}
+
 TEST_F(AnimatorTest, KeysMoveChildrenAboutTheirRestPose) {
     eng::GameObject* leaf = world.createObject("Leaf", world.createObject("Door", obj));
     leaf->transform().setLocalPosition({1, 0, 0});
