@@ -10,6 +10,7 @@
 #include "platform/PrefStore.h"
 #include "platform/World.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scenario/WindowHost.h"
@@ -150,6 +151,7 @@ int Program::startUp() {
 
     // The engine's services, in place before the first scene's components
     // look for them. Headless runs keep the audio device closed.
+    eng::installPhysics(w);
     eng::registerRenderAssets(w.assets());
     eng::installAudio(w);
     eng::installUi(w);
