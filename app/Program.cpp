@@ -192,6 +192,8 @@ int Program::runWindow() {
         std::fprintf(stderr, "keycard: the window does not open: %s\n", err.c_str());
         return 1;
     }
+    // Sound is a nicety: without a device the game plays on silently.
+    if (auto* audio = eng::AudioSystem::of(w)) audio->openDevice();
     if (!options_.scenario.empty()) {
         bool open = true;
         eng::ScenarioRunner runner(w, [&](eng::World& world) {
