@@ -20,6 +20,24 @@ class World;
 // a lone #) are comments. The whole script is checked before the first command
 // runs, so a bad line costs no play time.
 //
+// Commands (frames are 1/60 s headless, the window's real frames otherwise):
+//   wait SECONDS            frames until that many unscaled seconds have passed
+//   frames N
+//   key NAME                down and up before one frame (held for that frame;
+//                           the up edge shows on the frame after)
+//   hold NAME SECONDS       held for SECONDS, then released and one frame run
+//   pointer down X Y | pointer move X Y | pointer up
+//                           finger 0, reference pixels; each runs one frame
+//   drag DX DY SECONDS      from where the pointer is (the screen centre at
+//                           first): down, one even move a frame, up
+//   press CLASS.METHOD [N]  clicks the N-th active button bound to it
+//   set PATH FIELD VALUE    FIELD may be "a[1].b" or "Class.field"
+//   call PATH METHOD [ARG]
+//   expect SUBJECT OP VALUE | SUBJECT contains TEXT | SUBJECT count TEXT OP N
+//                           subjects: pref KEY, field PATH FIELD, log, and the
+//                           registered ones; count counts lines holding TEXT
+//   dump FILE
+//
 // Statuses: 0 ran to its end with every expectation held; 1 an expectation (or
 // a command that depends on the game's state, like `press`) failed and the run
 // stopped, message "FILE:LINE: expected ..., got ..."; 2 the script is wrong,
