@@ -1,5 +1,6 @@
 #include "platform/nav/Navigation.h"
 
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -355,6 +356,19 @@ void Navigation::tick(double dtSeconds) {
         }
         if (a->destinationPending_) {
             a->destinationPending_ = false;
+            // A target that crept a little (a walking player) slides the end
+            // of the current path along the mesh instead of planning anew.
+            dtCrowdAgent* ag = im.crowd->getEditableAgent(a->crowdIndex_);
+            if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial &&
+                glm::length(a->destination_ - Vec3(ag->targetPos[0], ag->targetPos[1], ag->targetPos[2])) < 1.5f &&
+                ag->corridor.moveTargetPosition(&a->destination_.x, im.mesh.detourQuery(), &im.filter)) {
+                const float* end = ag->corridor.getTarget();
+                if (glm::length(Vec3(end[0], end[1], end[2]) - a->destination_) < 0.3f) {
+                    dtVcopy(ag->targetPos, end);
+                    ag->targetRef = ag->corridor.getLastPoly();
+                    continue;
+                }
+            }
             dtPolyRef ref = 0;
             float nearest[3];
             // Far off the mesh, look from the nearest point of the mesh's bounds.
