@@ -1,6 +1,7 @@
 #include "platform/scenario/ScenarioRunner.h"
 
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -109,6 +110,24 @@ bool compare(const std::string& got, const std::string& op, const std::string& w
     if (op == "!=") return got != want;
     comparable = false;
     return false;
+}
+
+bool wordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// TEXT as a whole: "PLAY_LEVEL_001" is not counted in "PLAY_LEVEL_0010".
+size_t countWhole(const std::string& line, const std::string& text) {
+    if (text.empty()) return 0;
+    size_t n = 0;
+    for (size_t p = line.find(text); p != std::string::npos; p = line.find(text, p + 1)) {
+        const size_t end = p + text.size();
+        const bool startOk = p == 0 || !wordChar(text.front()) || !wordChar(line[p - 1]);
+        const bool endOk = end == line.size() || !wordChar(text.back()) || !wordChar(line[end]);
+        if (startOk && endOk) {
+            ++n;
+            p = end - 1;
+        }
+    }
+    return n;
 }
 
 std::string describe(const ScenarioValue& v) {
@@ -547,10 +566,9 @@ ScenarioStatus ScenarioRunner::expect(const std::vector<std::string>& t) {
     }
     size_t count = 0;
     if (v.isList) {
-        for (auto& s : v.items) count += s.find(text) != std::string::npos;
+        for (auto& s : v.items) count += countWhole(s, text) > 0;
     } else {
-        for (size_t p = v.text.find(text); p != std::string::npos && !text.empty(); p = v.text.find(text, p + text.size()))
-            ++count;
+        count = countWhole(v.text, text);
     }
     bool comparable;
     if (!compare(std::to_string(count), t[last - 1], t[last], comparable))

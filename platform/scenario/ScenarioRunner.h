@@ -35,7 +35,8 @@ class World;
 //   call PATH METHOD [ARG]
 //   expect SUBJECT OP VALUE | SUBJECT contains TEXT | SUBJECT count TEXT OP N
 //                           subjects: pref KEY, field PATH FIELD, log, and the
-//                           registered ones; count counts lines holding TEXT
+//                           registered ones; count counts the lines that hold
+//                           TEXT as a whole (not as part of a longer name)
 //   dump FILE
 //
 // Statuses: 0 ran to its end with every expectation held; 1 an expectation (or

@@ -85,6 +85,10 @@ const bool registered = [] {
         static_cast<TestEveryField*>(c)->count *= 2;
         return ScenarioStatus::ok();
     });
+    r.addSubject("testEvents", [](eng::ScenarioRunner&, const std::vector<std::string>&, eng::ScenarioValue& out) {
+        out = eng::ScenarioValue::list({"PLAY_LEVEL_001 level=1", "PLAY_LEVEL_0010", "after PLAY_LEVEL_001", "X_PLAY_LEVEL_001"});
+        return ScenarioStatus::ok();
+    });
     r.addDumpSection("testSection", [](eng::World& w) { return nlohmann::json{{"roots", w.roots().size()}}; });
     return true;
 }();
@@ -233,6 +237,22 @@ TEST_F(Scenario, TokensCommentsAndQuotes) {
         std::string err;
         EXPECT_TRUE(eng::ScenarioRunner::tokenize(line, out, err)) << line;
         EXPECT_EQ(out, tokens) << line;
+    }
+}
+
+TEST_F(Scenario, CountTakesTheTextAsAWhole) {
+    const std::pair<const char*, bool> cases[] = {
+        {"expect testEvents count PLAY_LEVEL_001 == 2", true},
+        {"expect testEvents count PLAY_LEVEL_0010 == 1", true},
+        {"expect testEvents count LEVEL == 0", true},
+        {"expect testEvents count \"level=1\" == 1", true},
+        {"expect testEvents count PLAY_LEVEL_00 == 0", true},
+        {"expect testEvents contains PLAY_LEVEL_00", true},
+        {"expect testEvents count PLAY_LEVEL_001 > 2", false},
+    };
+    for (auto& [script, holds] : cases) {
+        ScenarioStatus st = run(script);
+        EXPECT_EQ(st.code, holds ? ScenarioStatus::Ok : ScenarioStatus::Failed) << script << ": " << st.message;
     }
 }
 
