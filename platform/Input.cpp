@@ -61,13 +61,18 @@ void Input::pointerMove(int32_t finger, Vec2 pos) {
     pending_.push_back({PointerEvent::Type::Move, finger, pos});
 }
 void Input::pointerUp(int32_t finger) {
+    // The release happens where this finger was last seen: its latest event
+    // since the frame began, else its touch, else the mouse.
     Vec2 pos = mousePosition_;
+    bool seen = false;
     for (auto it = pending_.rbegin(); it != pending_.rend(); ++it)
         if (it->fingerId == finger) {
             pos = it->position;
+            seen = true;
             break;
         }
-    if (const Touch* t = findTouch(finger); t && pending_.empty()) pos = t->position;
+    if (!seen)
+        if (const Touch* t = findTouch(finger)) pos = t->position;
     pending_.push_back({PointerEvent::Type::Up, finger, pos});
 }
 

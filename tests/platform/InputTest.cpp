@@ -104,6 +104,19 @@ TEST(Input, TouchPhasesAndATapBetweenFrames) {
     EXPECT_TRUE(in.pointerEvents().empty());
 }
 
+TEST(Input, AFingerIsReleasedWhereItWasWhileAnotherMoves) {
+    Input in;
+    in.pointerDown(0, {500, 500});
+    in.pointerDown(1, {40, 60});
+    in.beginFrame();
+    in.pointerMove(0, {520, 500});  // another finger has events waiting
+    in.pointerUp(1);
+    in.beginFrame();
+    ASSERT_EQ(in.pointerEvents().size(), 2u);
+    EXPECT_EQ(in.pointerEvents()[1].type, eng::PointerEvent::Type::Up);
+    EXPECT_EQ(in.pointerEvents()[1].position, eng::Vec2(40, 60));
+}
+
 TEST(Input, KeyNames) {
     const std::pair<const char*, Key> cases[] = {
         {"A", Key::A},          {"z", Key::Z},        {"0", Key::Num0},  {"Space", Key::Space},
