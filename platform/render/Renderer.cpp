@@ -708,7 +708,15 @@ void Renderer::Impl::drawScene(Camera& cam) {
     FrontFace(GL_CW);  // left-handed world: outward faces wind clockwise on screen
     Disable(GL_BLEND);
     DepthMask(GL_TRUE);
-    std::sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) { return a.key < b.key; });
+    // Near to far within each batch, so hidden pixels fail the depth test
+    // before they are shaded (software GL pays for every shaded pixel).
+    for (MeshItem& it : opaque) {
+        const Vec3 p{it.data.model[12], it.data.model[13], it.data.model[14]};
+        it.distance = glm::dot(p - camPos, camFwd);
+    }
+    std::sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) {
+        return a.key != b.key ? a.key < b.key : a.distance < b.distance;
+    });
     drawMeshItems(opaque, false);
 
     Enable(GL_BLEND);

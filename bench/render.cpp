@@ -1,0 +1,128 @@
+// Drawing cost under the offscreen video driver (software GL on this kind of
+// machine): a map-sized scene of about 300 objects at 1280x720, and a cold
+// start from no window to the first frame on screen. Goals: 60 frames per
+// second or more on 2 cores, first frame within 400 ms.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/World.h"
+#include "platform/render/CameraBrain.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/RenderTestScene.h"
+#include "platform/render/Texture.h"
+#include "platform/render/VirtualCamera.h"
+#include "platform/render/Window.h"
+
+namespace {
+
+using namespace eng;
+
+// A stand-in for a map: walls, crates, pillars and lamps on a floor, with a
+// handful of materials as the real maps have.
+void buildMapScene(World& w, int objects) {
+    buildRenderTestScene(w);
+    Material* mats[8];
+    std::string error;
+    for (int i = 0; i < 8; ++i) {
+        auto m = std::make_unique<Material>();
+        m->color = {0.3f + 0.08f * static_cast<float>(i), 0.5f, 0.7f - 0.07f * static_cast<float>(i), 1};
+        if (i % 3 == 0) m->mainTexture = w.assets().get<Texture>("Noise", error);
+        if (i == 7) m->emissionColor = {0.8f, 0.1f, 0.1f, 1};
+        mats[i] = static_cast<Material*>(w.assets().add(Material::kAssetKind, "Bench" + std::to_string(i), std::move(m)));
+    }
+    for (int i = 0; i < objects; ++i) {
+        GameObject* o = w.createObject("Obj");
+        // Spread over a map's floor (about 50 x 40 m) in front of the camera.
+        const float x = static_cast<float>(i % 20) * 2.5f - 24, z = static_cast<float>(i / 20) * 2.6f + 1;
+        o->transform().setLocalPosition({x, 0.6f + static_cast<float>(i % 3) * 0.4f, z});
+        o->transform().setLocalEulerAngles({0, static_cast<float>(i * 17 % 360), 0});
+        o->transform().setLocalScale({1, 1.2f + static_cast<float>(i % 4) * 0.3f, 1});
+        auto* r = o->addComponent<MeshRenderer>();
+        r->mesh = i % 10 == 0 ? PrimitiveType::Cylinder : i % 13 == 0 ? PrimitiveType::Sphere : PrimitiveType::Box;
+        r->setSharedMaterial(0, mats[i % 8]);
+        if (i % 25 == 0) {  // a button with its lamp
+            r->setSharedMaterial(1, mats[7]);
+            r->material(1)->setEmissionColor(Color::green());
+        }
+    }
+}
+
+void BM_MapSceneFrame(benchmark::State& state) {
+    World world;
+    world.assets().setDataDir(KEYCARD_SOURCE_DIR "/assets");
+    registerRenderAssets(world.assets());
+    Window window;
+    std::string error;
+    if (!window.open(world, error)) {
+        state.SkipWithError(("no GL context: " + error).c_str());
+        return;
+    }
+    window.setFrameCap(false);
+    buildMapScene(world, static_cast<int>(state.range(0)));
+    for (int i = 0; i < 5; ++i) {
+        world.step(1.0 / 60);
+        window.draw();
+        window.present();
+    }
+    for (auto _ : state) {
+        world.step(1.0 / 60);
+        window.draw();
+        window.present();
+    }
+    // A final read waits for the last frames to be finished by the driver.
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    window.readFrame(px, w, h);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["drawCalls"] = window.renderer().stats().drawCalls;
+    state.counters["instances"] = window.renderer().stats().meshInstances;
+}
+BENCHMARK(BM_MapSceneFrame)->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// From nothing (no video subsystem, no window) to the first frame drawn,
+// shown and read back, with the render test scene.
+void BM_ColdStartToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const auto t0 = std::chrono::steady_clock::now();
+        World world;
+        world.assets().setDataDir(KEYCARD_SOURCE_DIR "/assets");
+        registerRenderAssets(world.assets());
+        Window window;
+        std::string error;
+        if (!window.open(world, error)) {
+            state.SkipWithError(("no GL context: " + error).c_str());
+            return;
+        }
+        buildRenderTestScene(world);
+        world.step(1.0 / 60);
+        window.draw();
+        window.present();
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        window.readFrame(px, w, h);
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        window.close();
+    }
+}
+BENCHMARK(BM_ColdStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
