@@ -10,6 +10,7 @@
 #include "platform/Assert.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/nav/Navigation.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/Rigidbody.h"
@@ -156,7 +157,11 @@ PhysicsWorld& PhysicsWorld::of(World& world) {
     return *world.addSystem<PhysicsWorld>();
 }
 
-PhysicsWorld& installPhysics(World& world) { return PhysicsWorld::of(world); }
+PhysicsWorld& installPhysics(World& world) {
+    PhysicsWorld& p = PhysicsWorld::of(world);
+    Navigation::of(world);
+    return p;
+}
 
 Vec3 PhysicsWorld::gravity() const { return toVec(impl_->world.getGravity()); }
 void PhysicsWorld::setGravity(const Vec3& g) { impl_->world.setGravity(bt(g)); }

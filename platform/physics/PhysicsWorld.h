@@ -94,7 +94,11 @@ private:
     std::unique_ptr<PhysicsWorldImpl> impl_;
 };
 
-// Adds the physics world to `world` (once) and returns it.
+// Adds the physics world and the navigation (eng::Navigation) to `world`,
+// once, and returns the physics world. Install them at start-up: systems
+// added lazily by a first collider or agent must not appear while the world
+// is running its systems' hooks (a button handler instantiating the first
+// map, say).
 PhysicsWorld& installPhysics(World& world);
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace eng {
@@ -10,8 +11,10 @@ namespace eng {
 ENG_REGISTER_COMPONENT(Rigidbody);
 
 Rigidbody::~Rigidbody() {
-    // The world is ending (no onDisable): the collider body forgets us.
+    // The world is ending (no onDisable): the collider's body, which may go
+    // after us, must not reach back.
     active_ = false;
+    if (body_) body_->rigidbody = nullptr;
 }
 
 void Rigidbody::onEnable() {

@@ -91,3 +91,23 @@ TEST_F(RigidbodyTest, APushedPropReportsThePlayerItTouched) {
 }
 
 }  // namespace
+
+namespace {
+
+// Component order on the object must not matter, nor the order in which a
+// world ending tears them down.
+TEST(RigidbodyOrderTest, ABodyAddedBeforeItsColliderStillDrivesIt) {
+    eng::Log::setEchoLevel(eng::LogLevel::Error);
+    auto world = std::make_unique<eng::World>();
+    eng::installPhysics(*world);
+    auto* o = world->createObject("Glass");
+    o->transform().setPosition({0, 5, 0});
+    auto* rb = o->addComponent<eng::Rigidbody>();
+    o->addComponent<eng::BoxCollider>();
+    for (int i = 0; i < 30; ++i) world->step(kFrame);
+    EXPECT_LT(o->transform().position().y, 4.5f);
+    EXPECT_LT(rb->velocity().y, -1);
+    world.reset();
+}
+
+}  // namespace
