@@ -325,7 +325,7 @@ struct Renderer::Impl {
     std::vector<std::pair<float, int>> worldOrder;  // distance, index (sprites then texts)
     std::vector<const Light*> lights;
     std::vector<Camera*> cameras;
-    std::vector<Canvas*> canvases;
+    std::vector<Canvas*> canvases, ordered;
     std::vector<Graphic*> graphics;
     std::vector<PostPass> passes;
     std::vector<SpriteVertex> verts;
@@ -788,7 +788,9 @@ void Renderer::Impl::drawWorldSprites(const Mat4& viewProj, const Vec3& camPos, 
     for (size_t i = 0; i < textMeshes.size(); ++i)
         worldOrder.emplace_back(glm::dot(textMeshes[i]->transform().position() - camPos, camFwd),
                                 static_cast<int>(sprites.size() + i));
-    std::stable_sort(worldOrder.begin(), worldOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Ties keep their order through the index, without a stable sort's buffer.
+    std::sort(worldOrder.begin(), worldOrder.end(),
+              [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
     UseProgram(spriteProgram);
     Uniform1i(spr.tex, 0);
     UniformMatrix4fv(spr.matrix, 1, GL_FALSE, &viewProj[0][0]);
@@ -959,8 +961,13 @@ void Renderer::Impl::drawUi() {
     canvasesInDrawOrder(*world, canvases);
     if (canvases.empty()) return;
     // Canvases filmed by a camera sit behind the overlays.
-    std::stable_partition(canvases.begin(), canvases.end(),
-                          [](const Canvas* c) { return c->renderMode != RenderMode::ScreenSpaceOverlay; });
+    // (By hand: the library's stable partition takes a heap buffer every frame.)
+    ordered.clear();
+    for (Canvas* c : canvases)
+        if (c->renderMode != RenderMode::ScreenSpaceOverlay) ordered.push_back(c);
+    for (Canvas* c : canvases)
+        if (c->renderMode == RenderMode::ScreenSpaceOverlay) ordered.push_back(c);
+    canvases.swap(ordered);
     Disable(GL_DEPTH_TEST);
     Disable(GL_CULL_FACE);
     Enable(GL_BLEND);
