@@ -618,6 +618,20 @@ void PhysicsWorld::afterPhysicsStep(World& world) {
             Collider* a = e.a.get();
             Collider* b = e.b.get();
             if (!a || !b) continue;
+            // A zone that switched its collider off in one handler hears no
+            // more enters or stays from that step (the player carries two
+            // colliders, and the zone meant to fire once).
+            if (e.type != PhysicsWorldImpl::EventType::Exit && (!a->isRegistered() || !b->isRegistered())) {
+                // Nor the exit of a contact it never heard begin.
+                if (e.type == PhysicsWorldImpl::EventType::Enter)
+                    for (size_t k = 0; k < im.events.size(); ++k)
+                        if (im.events[k].type == PhysicsWorldImpl::EventType::Exit && im.events[k].a == a &&
+                            im.events[k].b == b) {
+                            im.events.erase(im.events.begin() + static_cast<std::ptrdiff_t>(k));
+                            break;
+                        }
+                continue;
+            }
             deliver(*a, *b, static_cast<int>(e.type), e.trigger, e.point, e.normal, e.relativeVelocity);
             a = e.a.get();
             b = e.b.get();

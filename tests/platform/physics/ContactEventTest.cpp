@@ -128,6 +128,18 @@ TEST_F(ContactEventTest, HandlersMayDestroyAndDeactivateWhatTheyTouch) {
     EXPECT_EQ(world.find("player"), nullptr);
 }
 
+TEST_F(ContactEventTest, AZoneThatSwitchesItsColliderOffFiresOnceForAPlayerWithTwoColliders) {
+    cc->gameObject().addComponent<eng::CapsuleCollider>();
+    zoneLog->onEnter = [](ContactLog& self, eng::Collider&) {
+        self.gameObject().getComponent<eng::BoxCollider>()->setEnabled(false);
+    };
+    enterZone();
+    frames(2);
+    // Every enter heard is closed by one exit, on both sides.
+    EXPECT_EQ(zoneLog->changes(), (Lines{"enter:Player", "exit:Player"}));
+    EXPECT_EQ(playerLog->changes(), (Lines{"enter:Zone", "exit:Zone"}));
+}
+
 TEST_F(ContactEventTest, ComponentsDisabledOrAddedLaterAreNotCalled) {
     auto* quiet = cc->gameObject().addComponent<ContactLog>();
     quiet->setEnabled(false);
