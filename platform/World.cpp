@@ -350,6 +350,11 @@ bool World::doLoadScene(int index, std::string& error) {
         lastSceneError_ = error;
         return false;
     }
+    std::vector<std::unique_ptr<GameObject>> roots;
+    if (!sceneProvider_->buildScene(*this, index, roots, error)) {
+        lastSceneError_ = error;
+        return false;
+    }
     for (auto& s : systems_) s->sceneUnloading(*this);
     // Everything not kept goes, with its handlers, before the new scene arrives.
     std::vector<Ref<GameObject>> doomed;
@@ -358,10 +363,17 @@ bool World::doLoadScene(int index, std::string& error) {
     for (auto& d : doomed)
         if (GameObject* o = d.get()) destroy(o);
     runDestroys();
-    if (!sceneProvider_->loadScene(*this, index, error)) {
-        lastSceneError_ = error;
-        return false;
+    // Every object is in the world before the first handler runs, so a
+    // component's onCreate can find the objects listed after its own.
+    std::vector<std::pair<Ref<GameObject>, bool>> adopted;
+    adopted.reserve(roots.size());
+    for (auto& r : roots) {
+        bool active = r->activeSelf();
+        r->setActive(false);
+        adopted.emplace_back(adopt(std::move(r)), active);
     }
+    for (auto& [ref, active] : adopted)
+        if (GameObject* o = ref.get(); o && active && !o->isDestroyPending()) o->setActive(true);
     activeScene_ = index;
     return true;
 }

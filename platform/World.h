@@ -43,9 +43,11 @@ public:
 class SceneProvider {
 public:
     virtual ~SceneProvider() = default;
-    // Builds the scene's objects detached and hands them to the world. Returns
-    // false with `error` set and leaves the world as it was on failure.
-    virtual bool loadScene(World& world, int buildIndex, std::string& error) = 0;
+    // Builds the scene's root objects detached and fully resolved, without
+    // touching the world's objects. False with `error` set on failure; the world
+    // then keeps the scene it has, so a broken file never leaves it empty.
+    virtual bool buildScene(World& world, int buildIndex, std::vector<std::unique_ptr<GameObject>>& roots,
+                            std::string& error) = 0;
     // Builds a detached copy of a template; nullptr with `error` on failure.
     virtual std::unique_ptr<GameObject> buildTemplate(World& world, const TemplateRef& ref, std::string& error) = 0;
     virtual int sceneCount() const = 0;

@@ -563,25 +563,13 @@ bool SceneLoader::buildScene(World& world, const std::string& path, std::vector<
     return true;
 }
 
-bool SceneLoader::loadScene(World& world, int buildIndex, std::string& error) {
+bool SceneLoader::buildScene(World& world, int buildIndex, std::vector<std::unique_ptr<GameObject>>& roots,
+                             std::string& error) {
     if (buildIndex < 0 || buildIndex >= sceneCount()) {
         error = "no scene with build index " + std::to_string(buildIndex);
         return false;
     }
-    std::vector<std::unique_ptr<GameObject>> roots;
-    if (!buildScene(world, scenes_[static_cast<size_t>(buildIndex)], roots, error)) return false;
-    // Every object is in the world before the first handler runs, so a
-    // component's onCreate can find the objects listed after its own.
-    std::vector<std::pair<Ref<GameObject>, bool>> adopted;
-    adopted.reserve(roots.size());
-    for (auto& r : roots) {
-        bool active = r->activeSelf();
-        r->setActive(false);
-        adopted.emplace_back(world.adopt(std::move(r)), active);
-    }
-    for (auto& [ref, active] : adopted)
-        if (GameObject* o = ref.get(); o && active && !o->isDestroyPending()) o->setActive(true);
-    return true;
+    return buildScene(world, scenes_[static_cast<size_t>(buildIndex)], roots, error);
 }
 
 std::unique_ptr<GameObject> SceneLoader::buildTemplate(World& world, const TemplateRef& ref, std::string& error) {

@@ -24,7 +24,8 @@ public:
     const std::string& dataDir() const { return dataDir_; }
     const std::vector<std::string>& scenePaths() const { return scenes_; }
 
-    bool loadScene(World& world, int buildIndex, std::string& error) override;
+    bool buildScene(World& world, int buildIndex, std::vector<std::unique_ptr<GameObject>>& roots,
+                    std::string& error) override;
     std::unique_ptr<GameObject> buildTemplate(World& world, const TemplateRef& ref, std::string& error) override;
     int sceneCount() const override { return static_cast<int>(scenes_.size()); }
 

@@ -22,7 +22,7 @@ public:
     std::map<std::string, Builder> builders;
     std::map<std::string, int> built;
 
-    bool loadScene(eng::World&, int, std::string& error) override {
+    bool buildScene(eng::World&, int, std::vector<std::unique_ptr<eng::GameObject>>&, std::string& error) override {
         error = "no scenes here";
         return false;
     }

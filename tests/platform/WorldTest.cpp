@@ -14,12 +14,18 @@ namespace {
 class FakeScenes : public eng::SceneProvider {
 public:
     explicit FakeScenes(Journal& j) : journal_(j) {}
-    bool loadScene(eng::World& w, int index, std::string& error) override {
+    bool buildScene(eng::World&, int index, std::vector<std::unique_ptr<GameObject>>& roots,
+                    std::string& error) override {
+        if (index == brokenScene) {
+            error = "broken scene file";
+            return false;
+        }
         auto root = std::make_unique<GameObject>("Scene" + std::to_string(index));
         addSpy(root.get(), journal_, root->name());
-        w.adopt(std::move(root));
+        roots.push_back(std::move(root));
         return true;
     }
+    int brokenScene = -1;
     std::unique_ptr<GameObject> buildTemplate(eng::World&, const eng::TemplateRef& ref, std::string& error) override {
         if (ref.path == "missing") {
             error = "no such template";
@@ -258,6 +264,15 @@ TEST_F(WorldTest, KeptObjectsSurviveSceneLoads) {
     EXPECT_FALSE(world.loadSceneNow(7, err));
     EXPECT_NE(err.find("7"), std::string::npos);
     EXPECT_NE(world.find("Scene1"), nullptr) << "a failed load leaves the world as it was";
+
+    // A scene whose file is broken is refused before anything is torn down.
+    scenes.brokenScene = 0;
+    j.clear();
+    EXPECT_FALSE(world.loadSceneNow(0, err));
+    EXPECT_EQ(err, "broken scene file");
+    EXPECT_NE(world.find("Scene1"), nullptr);
+    EXPECT_TRUE(j.with("Scene1:d").empty()) << "no handler of the old scene ran";
+    EXPECT_EQ(world.activeSceneIndex(), 1);
 }
 
 TEST_F(WorldTest, LookupsByPathTagAndComponent) {

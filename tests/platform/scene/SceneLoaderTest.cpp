@@ -335,7 +335,7 @@ TEST_F(BadFiles, AreRefusedWithFileLineAndReason) {
     }
 }
 
-TEST_F(BadFiles, AFailedLoadAddsNothingToTheWorld) {
+TEST_F(BadFiles, AFailedLoadKeepsTheSceneThatWasThere) {
     write("build.json", R"({ "scenes": ["scenes/good.json", "scenes/bad.json"] })");
     write("scenes/good.json", R"({ "objects": [{ "name": "Kept" }, { "name": "Gone" }] })");
     write("scenes/bad.json",
@@ -348,8 +348,11 @@ TEST_F(BadFiles, AFailedLoadAddsNothingToTheWorld) {
     world_.keepAcrossLoads(world_.find("Kept"));
     EXPECT_FALSE(world_.loadSceneNow(1, err));
     EXPECT_NE(err.find("unknown component \"Nope\""), std::string::npos) << err;
-    ASSERT_EQ(world_.roots().size(), 1u);
+    // The refused scene adds nothing, and the scene that was there stays whole.
+    ASSERT_EQ(world_.roots().size(), 2u);
     EXPECT_EQ(world_.roots()[0]->name(), "Kept");
+    EXPECT_EQ(world_.roots()[1]->name(), "Gone");
+    EXPECT_EQ(world_.activeSceneIndex(), 0);
 }
 
 TEST_F(BadFiles, BuildListFaults) {
