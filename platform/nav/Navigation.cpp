@@ -38,19 +38,7 @@ bool movesOnItsOwn(const GameObject& o) {
 // A collider as an oriented box (spheres and capsules by their local bounds),
 // faces wound outward.
 void addBox(const Collider& c, std::vector<Vec3>& verts, std::vector<int32_t>& tris) {
-    float p[3];
-    c.shapeParams(p);
-    Vec3 half;
-    switch (c.shape()) {
-        case ColliderShape::Box: half = Vec3(p[0], p[1], p[2]) * 0.5f; break;
-        case ColliderShape::Sphere: half = Vec3(p[0]); break;
-        case ColliderShape::Capsule: {
-            const int dir = std::clamp(static_cast<int>(p[2]), 0, 2);
-            half = Vec3(p[0]);
-            half[dir] = std::max(p[0], p[1] * 0.5f);
-            break;
-        }
-    }
+    const Vec3 half = c.localHalfExtents();
     const Mat4 m = c.transform().localToWorld();
     const int32_t base = static_cast<int32_t>(verts.size());
     for (int i = 0; i < 8; ++i) {

@@ -35,7 +35,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 Vec3 Collider::worldCenter() const { return transform().transformPoint(center); }
 
-void Collider::worldBounds(Vec3& mn, Vec3& mx) const {
+Vec3 Collider::localHalfExtents() const {
     float p[3];
     shapeParams(p);
     Vec3 half;
@@ -49,6 +49,11 @@ void Collider::worldBounds(Vec3& mn, Vec3& mx) const {
             break;
         }
     }
+    return half;
+}
+
+void Collider::worldBounds(Vec3& mn, Vec3& mx) const {
+    const Vec3 half = localHalfExtents();
     const Mat4 m = transform().localToWorld();
     mn = Vec3(1e30f);
     mx = Vec3(-1e30f);

@@ -46,6 +46,9 @@ public:
     // World centre of the shape.
     Vec3 worldCenter() const;
     // World axis-aligned bounds of the shape (scale and rotation applied).
+    // Half extents of the shape's local bounding box around `center` (spheres
+    // and capsules by their bounds).
+    Vec3 localHalfExtents() const;
     void worldBounds(Vec3& min, Vec3& max) const;
     bool isRegistered() const { return body_ != nullptr; }
 
