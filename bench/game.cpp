@@ -1,0 +1,280 @@
+// One frame of the first map in play, headless: the real game scene from
+// assets/, started the way a player starts it (loading bar, home screen, play,
+// skip the intro), then left to settle before frames are timed.
+// Goals: at most 167 us a frame (1% of a 60 fps frame) on one core, and no heap
+// allocation in a steady-state frame. Every allocation is counted, the C
+// libraries' (physics, navigation, SDL) as well as our own `new`.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "core/GameController.h"
+#include "core/MapController.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/Settings.h"
+#include "platform/ui/UiSystem.h"
+#include "player/PlayerMovement.h"
+#include "player/SetCamControl.h"
+#include "ui/HomeUI.h"
+#include "ui/IntroUI.h"
+#include "ui/UIManager.h"
+
+// ---- allocation counting: the whole malloc family, so library code counts ----
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+}
+
+namespace {
+std::atomic<uint64_t> gMallocs{0};
+std::atomic<uint64_t> gNews{0};
+// BENCH_TRAP_ALLOC=1 stops in a debugger at each steady-state allocation.
+bool gTrap = false;
+}  // namespace
+
+extern "C" {
+void* malloc(size_t n) {
+    gMallocs.fetch_add(1, std::memory_order_relaxed);
+#if defined(__x86_64__) || defined(__i386__)
+    if (gTrap) __asm__ volatile("int3");
+#endif
+    return __libc_malloc(n);
+}
+void* calloc(size_t n, size_t s) {
+    gMallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(n, s);
+}
+void* realloc(void* p, size_t n) {
+    gMallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, n);
+}
+void* memalign(size_t a, size_t n) {
+    gMallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(a, n);
+}
+void* aligned_alloc(size_t a, size_t n) { return memalign(a, n); }
+int posix_memalign(void** out, size_t a, size_t n) {
+    void* p = memalign(a, n);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void free(void* p) { __libc_free(p); }
+}
+
+// The replacements allocate with malloc, so free is the matching release;
+// GCC cannot see that once they are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t n) {
+    gNews.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t n) { return operator new(n); }
+void* operator new(size_t n, std::align_val_t a) {
+    gNews.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = memalign(static_cast<size_t>(a), n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t n, std::align_val_t a) { return operator new(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kFrame = 1.0 / 60;
+// Long enough for the walking pattern to go round its square a few times, so
+// the physics' pair and contact tables have reached their high-water marks.
+constexpr int kWarmFrames = 1800;
+
+// The program's start-up (app/Program.cpp), without a window: the same
+// services in the same order, the real scene files and a preference file of
+// its own, so a run starts as a fresh installation.
+struct GameRun {
+    eng::World world;
+    std::unique_ptr<eng::SceneLoader> loader;
+    fs::path prefsDir;
+    bool ok = false;
+
+    GameRun() {
+        eng::Log::setEchoLevel(eng::LogLevel::Error);
+        const std::string data = std::string(KEYCARD_SOURCE_DIR) + "/assets";
+        prefsDir = fs::temp_directory_path() / ("keycard-bench-game-" + std::to_string(::getpid()));
+        fs::remove_all(prefsDir);
+        fs::create_directories(prefsDir);
+        world.setHeadless(true);
+        world.assets().setDataDir(data);
+        world.addSystem<eng::Settings>();
+        world.prefs().open((prefsDir / "prefs.json").string());
+        eng::installPhysics(world);
+        eng::registerRenderAssets(world.assets());
+        eng::installAudio(world);
+        eng::installUi(world);
+        loader = std::make_unique<eng::SceneLoader>(data);
+        std::string err;
+        if (!loader->open(err)) {
+            std::fprintf(stderr, "bench_game: %s\n", err.c_str());
+            return;
+        }
+        world.setSceneProvider(loader.get());
+        if (!world.loadSceneNow(0, err)) {
+            std::fprintf(stderr, "bench_game: the loading scene does not load: %s\n", err.c_str());
+            return;
+        }
+        // The loading bar, then the home screen's first frames.
+        for (int i = 0; i < 600 && world.activeSceneIndex() != 1; ++i) world.step(kFrame);
+        run(0.5);
+        UIManager* ui = UIManager::ins.get();
+        if (world.activeSceneIndex() != 1 || !ui || !ui->homeUI || !ui->introUI) {
+            std::fprintf(stderr, "bench_game: the game scene did not come up on the home screen\n");
+            return;
+        }
+        ui->homeUI->PlayGame();
+        run(1);
+        ui->introUI->SkipIntro();
+        // Music started, the player landed, the delayed panels have shown.
+        run(3);
+        ok = GameController::ins && GameController::ins->playerMovement && MapController::ins &&
+             ui->shownScreens() == "GamePlay";
+        if (!ok) std::fprintf(stderr, "bench_game: the first map is not in play after skipping the intro\n");
+    }
+    ~GameRun() {
+        world.prefs().save();
+        fs::remove_all(prefsDir);
+    }
+    void run(double seconds) {
+        const int n = static_cast<int>(seconds / kFrame + 0.5);
+        for (int i = 0; i < n; ++i) world.step(kFrame);
+    }
+    PlayerMovement* player() const { return GameController::ins ? GameController::ins->playerMovement.get() : nullptr; }
+};
+
+size_t countObjects(const eng::GameObject& o) {
+    size_t n = 1;
+    for (auto& c : o.children()) n += countObjects(*c);
+    return n;
+}
+
+// What a frame costs and allocates, after `warm` frames of the same input.
+template <class Drive>
+void timeFrames(benchmark::State& state, GameRun& g, Drive drive) {
+    if (!g.ok) {
+        state.SkipWithError("the game did not reach play");
+        return;
+    }
+    int i = 0;
+    for (; i < kWarmFrames; ++i) {  // every path of the input pattern taken several times
+        drive(i);
+        g.world.step(kFrame);
+    }
+    const uint64_t mallocs0 = gMallocs.load(), news0 = gNews.load();
+    const bool trap = std::getenv("BENCH_TRAP_ALLOC") != nullptr;
+    for (auto _ : state) {
+        drive(i++);
+        gTrap = trap;
+        g.world.step(kFrame);
+        gTrap = false;
+    }
+    // Read both counts before the counters' own map allocates.
+    const uint64_t mallocs = gMallocs.load() - mallocs0, news = gNews.load() - news0;
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(mallocs) / frames;
+    state.counters["news_per_frame"] = static_cast<double>(news) / frames;
+    size_t objects = 0;
+    for (auto& r : g.world.roots()) objects += countObjects(*r);
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["colliders"] = static_cast<double>(eng::PhysicsWorld::of(g.world).colliderCount());
+    if (PlayerMovement* p = g.player()) state.counters["grounded"] = p->isGrounded ? 1 : 0;
+}
+
+// The player stands at the map's start: music, the display, the look and the
+// ground test run every frame.
+void BM_FirstMapFrameStanding(benchmark::State& state) {
+    GameRun g;
+    timeFrames(state, g, [](int) {});
+}
+BENCHMARK(BM_FirstMapFrameStanding)->Unit(benchmark::kMicrosecond);
+
+// The player walks with the keyboard (Z, then W, D, S and A in turn) and
+// looks around with a finger held on the right half of the screen, so the
+// controller sweeps and slides and the look turns every frame. Each lap starts
+// again from the map's start point facing the start direction, so every lap
+// meets the same walls and floors and the warm-up has seen them all.
+void BM_FirstMapFrameWalkingAndLooking(benchmark::State& state) {
+    GameRun g;
+    constexpr int kLap = 360, kLeg = kLap / 4;
+    eng::Vec3 start{0, 0, 0};
+    eng::Vec2 view{0, 0};
+    if (g.ok) {
+        eng::Input& in = g.world.input();
+        in.pressKey(eng::Key::Z);
+        g.world.step(kFrame);
+        in.releaseKey(eng::Key::Z);
+        in.pointerDown(0, {1000, 360});
+        g.world.step(kFrame);
+        start = g.player()->transform().position();
+        view = g.player()->setCamControl->tempCamTarget;
+    }
+    eng::Input& in = g.world.input();
+    double walked = 0;
+    eng::Vec3 last = start;
+    int laps = 0;
+    timeFrames(state, g, [&](int i) {
+        const int f = i % kLap;
+        if (PlayerMovement* p = g.player()) {
+            const eng::Vec3 at = p->transform().position();
+            if (f != 0) walked += glm::length(at - last);
+            last = at;
+        }
+        if (f % kLeg == 0) {
+            for (eng::Key k : {eng::Key::W, eng::Key::S, eng::Key::A, eng::Key::D}) in.releaseKey(k);
+            const eng::Key keys[] = {eng::Key::W, eng::Key::D, eng::Key::S, eng::Key::A};
+            in.pressKey(keys[f / kLeg]);
+        }
+        if (f == 0) {
+            PlayerMovement* p = g.player();
+            p->teleport(start);
+            p->velocity = {0, 0, 0};
+            p->setCamControl->tempCamTarget = view;
+            last = start;
+            ++laps;
+        }
+        const float a = 6.2831853f * static_cast<float>(f) / kLap;
+        in.pointerMove(0, {1000 + 120 * std::sin(2 * a), 360 + 60 * std::sin(3 * a)});
+    });
+    // Shows that the walk is a walk: units covered per lap, walls included.
+    if (laps > 0) state.counters["units_per_lap"] = walked / laps;
+}
+BENCHMARK(BM_FirstMapFrameWalkingAndLooking)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
