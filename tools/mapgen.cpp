@@ -27,6 +27,7 @@ namespace {
 
 constexpr float kCell = 5;      // metres per cell
 constexpr float kWall = 7;      // wall height
+const char* const kChapterColors[3] = {"#ff9e4d", "#73d98c", "#7399ff"};  // the chapters' pictures on the home screen
 
 struct Plan {
     const char* name;
@@ -503,6 +504,14 @@ void writeMaterials(const std::filesystem::path& dir) {
     tex("WallPanels", {{"type", "stripes"}, {"width", 64}, {"height", 64}, {"count", 4}, {"colorA", J::array({1, 1, 1})}, {"colorB", J::array({0.85f, 0.86f, 0.9f})}, {"direction", "horizontal"}});
     tex("image256x128", {{"type", "roundedRect"}, {"width", 256}, {"height", 128}, {"color", J::array({1, 1, 1})}, {"radius", 32}});
     writeFile(dir / "sprites" / "image256x128.json", {{"texture", "image256x128"}, {"border", J::array({32, 32, 32, 32})}});
+    // Chapter cards keep their colours in the pictures themselves: the home
+    // screen tints an unlocked card's picture and title plain white.
+    auto card = [&](const std::string& name, const char* color) {
+        tex(name.c_str(), {{"type", "roundedRect"}, {"width", 64}, {"height", 64}, {"radius", 16}, {"color", color}, {"wrap", "clamp"}});
+        writeFile(dir / "sprites" / (name + ".json"), {{"texture", name}, {"border", J::array({20, 20, 20, 20})}});
+    };
+    card("ChapterCard", "#262d48");
+    for (int i = 0; i < 3; ++i) card("ChapterMap" + std::to_string(i + 1), kChapterColors[i]);
 }
 
 
@@ -594,9 +603,14 @@ J uiObject(const std::string& name, J rectComp, J comps = J::array(), J children
     if (!children.empty()) o["children"] = children;
     return o;
 }
+// Sprites with a border, which panels and buttons draw sliced so their
+// corners keep their size however wide the rectangle is.
+bool bordered(const std::string& sprite) { return sprite == "RoundedRect" || sprite.rfind("Chapter", 0) == 0; }
+
 J image(J color, const char* sprite = nullptr, bool raycast = true) {
     J c = {{"class", "Image"}, {"color", color}, {"raycastTarget", raycast}};
     if (sprite) c["sprite"] = sprite;
+    if (sprite && bordered(sprite)) c["type"] = "Sliced";
     return c;
 }
 J text(const std::string& s, int size, const char* align = "MiddleCenter", J color = "#ffffff") {
@@ -631,7 +645,6 @@ J buildHome() {
     J home = {{"class", "HomeUI"}, {"canvas", "HomeCanvas"}, {"lightScreen", "HOME"}};
     lightRows(home);
     J chapters = J::array(), refs = J::array();
-    const char* pictures[3] = {"#ff9e4d", "#73d98c", "#7399ff"};
     const char* titles[3] = {"Chapter 1\nThe Factory", "Chapter 2\nThe Nest", "Chapter 3\nThe Depot"};
     for (int i = 0; i < 3; ++i) {
         const std::string name = "Chapter" + std::to_string(i + 1);
@@ -639,11 +652,13 @@ J buildHome() {
         J cc = {{"class", "ChooseChapter"}, {"idChapter", i}, {"lockChapter", path + "/Lock"}, {"imgLock", path + "/LockIcon"},
                 {"imgMap", path + "/Picture"}, {"txtChapter", path + "/Title"}, {"imgPassed", path + "/Passed"}};
         J chapter = uiObject(name, at(0.5f, 0.5f, -300.0f + 300.0f * i, -60, 260, 200),
-                             J::array({image("#ffffff", "RoundedRect"), {{"class", "Button"}, {"onClick", click(path, "ChooseChapter", "PlayChapter")}}, cc}),
-                             J::array({uiObject("Picture", at(0.5f, 0.5f, 0, 20, 236, 140), J::array({image(pictures[i], "RoundedRect", false)})),
-                                       uiObject("Title", at(0.5f, 0, 0, 30, 240, 56), J::array({text(titles[i], 22, "MiddleCenter", "#202030")})),
+                             J::array({image("#ffffff", "ChapterCard"), {{"class", "Button"}, {"onClick", click(path, "ChooseChapter", "PlayChapter")}}, cc}),
+                             J::array({uiObject("Picture", at(0.5f, 0.5f, 0, 24, 236, 128),
+                                                J::array({image("#ffffff", ("ChapterMap" + std::to_string(i + 1)).c_str(), false)})),
                                        uiObject("Passed", at(1, 1, -24, -24, 32, 32), J::array({image("#40ff60", "Circle", false)}), J::array(), false),
                                        uiObject("Lock", fill(), J::array({image(J::array({0, 0, 0, 0.55f}), "RoundedRect", false)})),
+                                       // Above the lock's shade, so a locked title stays readable.
+                                       uiObject("Title", at(0.5f, 0, 0, 30, 240, 56), J::array({text(titles[i], 22, "MiddleCenter", "#ffffff")})),
                                        uiObject("LockIcon", at(0.5f, 0.5f, 0, 10, 120, 44), J::array({image("#30303a", "RoundedRect", false)}),
                                                 J::array({label("Text", "LOCKED", 24)}))}));
         chapters.push_back(chapter);

@@ -16,7 +16,10 @@
 #include "platform/render/Window.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 
@@ -177,6 +180,57 @@ TEST_F(RenderPixelTest, ManyBoxesShareOneDrawCall) {
     const RenderStats& s = window.renderer().stats();
     EXPECT_GE(s.meshInstances, 200);
     EXPECT_LT(s.drawCalls, 40);
+}
+
+TEST_F(RenderPixelTest, SlicedImagesKeepTheirCornersAtAnyWidth) {
+    // A wide bar from the built-in rounded rectangle (corner radius 16 in its
+    // 64-pixel texture): sliced, the corners stay 16 pixels and the straight
+    // edge starts right after them; stretched, the round end spans the bar.
+    struct Case {
+        ImageType type;
+        bool edgeFilled;
+    };
+    const Case cases[] = {{ImageType::Sliced, true}, {ImageType::Simple, false}};
+    const Rect bar{340, 300, 600, 100};
+    GameObject* canvasObj = world->createObject("TestCanvas");
+    canvasObj->addComponent<RectTransform>();
+    auto* canvas = canvasObj->addComponent<Canvas>();
+    canvas->renderMode = RenderMode::ScreenSpaceOverlay;
+    canvas->sortingOrder = 100;
+    GameObject* back = world->createObject("Back", canvasObj);
+    auto* brt = back->addComponent<RectTransform>();
+    brt->anchorMin = {0, 0};
+    brt->anchorMax = {1, 1};
+    brt->sizeDelta = {0, 0};
+    back->addComponent<Image>()->color = Color::black();
+    GameObject* o = world->createObject("Bar", canvasObj);
+    auto* rt = o->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->pivot = {0, 0};
+    rt->anchoredPosition = {bar.x, bar.y};
+    rt->sizeDelta = bar.size();
+    auto* im = o->addComponent<Image>();
+    std::string error;
+    im->setSprite(world->assets().get<Sprite>("RoundedRect", error));
+    ASSERT_NE(im->spriteAsset(), nullptr) << error;
+    im->color = {1, 0, 1, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        im->type = c.type;
+        world->step(1.0 / 60);
+        draw();
+        const Px centre = at(bar.center().x, bar.center().y);
+        EXPECT_EQ(centre.r, 255);
+        EXPECT_EQ(centre.b, 255);
+        // The very corner is outside the rounding either way.
+        EXPECT_LT(at(bar.x + 1, bar.y + 1).r, 40);
+        EXPECT_LT(at(bar.x + bar.width - 2, bar.y + bar.height - 2).r, 40);
+        // Just past a sliced corner, on the bottom edge.
+        const Px edge = at(bar.x + 24, bar.y + 2);
+        EXPECT_EQ(edge.r > 200 && edge.b > 200, c.edgeFilled) << edge.r << "," << edge.g << "," << edge.b;
+        const Px farEdge = at(bar.x + bar.width - 24, bar.y + bar.height - 3);
+        EXPECT_EQ(farEdge.r > 200 && farEdge.b > 200, c.edgeFilled) << farEdge.r << "," << farEdge.g << "," << farEdge.b;
+    }
 }
 
 }  // namespace
