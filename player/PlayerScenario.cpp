@@ -3,9 +3,17 @@
 // situation quickly and are not part of play.
 //   goto PATH          put the player where the object PATH stands
 //   look PITCH YAW     set the player's view angles, degrees
+// and two subjects that only read, so walks and looks can be measured:
+//   expect position PATH y > 0.5     world position of an object (x, y or z;
+//                                    without an axis "x,y,z"); with
+//                                    "from PATH2" relative to another object
+//   expect view yaw == -150          the player's view angles (pitch or yaw)
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "core/GameController.h"
+#include "platform/GameObject.h"
 #include "platform/World.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "player/PlayerMovement.h"
@@ -17,6 +25,14 @@ bool parseFloat(const std::string& s, float& out) {
     char* end = nullptr;
     out = std::strtof(s.c_str(), &end);
     return end && *end == '\0' && end != s.c_str();
+}
+
+int axisIndex(const std::string& a) { return a == "x" ? 0 : a == "y" ? 1 : a == "z" ? 2 : -1; }
+
+std::string numberText(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+    return buf;
 }
 
 PlayerMovement* currentPlayer() {
@@ -44,6 +60,34 @@ const bool registered = [] {
         if (!cam) return eng::ScenarioStatus::failed("look: there is no player camera");
         cam->tempCamTarget = {pitch, yaw};
         cam->applyView();
+        return eng::ScenarioStatus::ok();
+    });
+    reg.addSubject("position", [](eng::ScenarioRunner& r, const std::vector<std::string>& args,
+                                  eng::ScenarioValue& out) {
+        const bool from = args.size() == 4 && args[2] == "from";
+        if (args.empty() || (args.size() != 1 && args.size() != 2 && !from) ||
+            (args.size() >= 2 && axisIndex(args[1]) < 0))
+            return eng::ScenarioStatus::bad("position takes PATH [x|y|z [from PATH]]");
+        eng::GameObject* o = r.world().find(args[0]);
+        if (!o) return eng::ScenarioStatus::failed("position: no object \"" + args[0] + "\"");
+        eng::Vec3 p = o->transform().position();
+        if (from) {
+            eng::GameObject* base = r.world().find(args[3]);
+            if (!base) return eng::ScenarioStatus::failed("position: no object \"" + args[3] + "\"");
+            p -= base->transform().position();
+        }
+        out = eng::ScenarioValue::scalar(args.size() >= 2 ? numberText(p[axisIndex(args[1])])
+                                                          : numberText(p.x) + "," + numberText(p.y) + "," +
+                                                                numberText(p.z));
+        return eng::ScenarioStatus::ok();
+    });
+    reg.addSubject("view", [](eng::ScenarioRunner&, const std::vector<std::string>& args, eng::ScenarioValue& out) {
+        if (args.size() != 1 || (args[0] != "pitch" && args[0] != "yaw"))
+            return eng::ScenarioStatus::bad("view takes pitch or yaw");
+        PlayerMovement* p = currentPlayer();
+        SetCamControl* cam = p ? p->setCamControl.get() : nullptr;
+        if (!cam) return eng::ScenarioStatus::failed("view: there is no player camera");
+        out = eng::ScenarioValue::scalar(numberText(args[0] == "pitch" ? cam->tempCamTarget.x : cam->tempCamTarget.y));
         return eng::ScenarioStatus::ok();
     });
     return true;

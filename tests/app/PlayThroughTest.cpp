@@ -1,0 +1,76 @@
+// The real keycard binary, headless, playing whole sessions from scenario
+// files kept beside this test: a fresh installation and a returning player.
+// Each run must end with every expectation held; afterwards the analytics file
+// it wrote must hold the level events in the order they were logged.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRepo = KEYCARD_SOURCE_DIR;
+
+struct Session {
+    const char* scenario;
+    const char* savedPrefs;  // nullptr: a fresh installation
+    std::vector<std::string> levelEvents;
+};
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(PlayThrough, ScenarioSessionsOfTheRealProgram) {
+    const Session sessions[] = {
+        // Full intro, a replay with the intro skipped, then K and a chapter
+        // button: each map's first start once, before its play event.
+        {"first_run.scenario", nullptr,
+         {"START_LEVEL_001", "PLAY_LEVEL_001", "PLAY_LEVEL_001", "START_LEVEL_002", "PLAY_LEVEL_002"}},
+        // The first map was started in an earlier run: its replay is only a
+        // play; the next map's first start is reported.
+        {"returning.scenario",
+         R"({ "First_Game": 1, "Level": 1, "Level_Start": 1, "Save_Sensitivity": 1.0,
+              "Save_VolumeMusic": 1.0, "Save_VolumeSound": 0.5 })",
+         {"PLAY_LEVEL_001", "START_LEVEL_002", "PLAY_LEVEL_002"}},
+    };
+    const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "keycard";
+    ASSERT_TRUE(fs::exists(exe)) << exe << " is built with the tests";
+    for (const Session& s : sessions) {
+        SCOPED_TRACE(s.scenario);
+        const fs::path dir = fs::temp_directory_path() / ("keycard-play-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (s.savedPrefs) std::ofstream(dir / "prefs.json") << s.savedPrefs;
+        const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " + exe.string() +
+                                " --headless --data " + kRepo + "/assets --prefs " + (dir / "prefs.json").string() +
+                                " --scenario " + kRepo + "/tests/app/data/" + s.scenario + " > " +
+                                (dir / "out.txt").string() + " 2>&1";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << readAll(dir / "out.txt");
+
+        // The analytics file sits beside the preference file.
+        std::vector<std::string> events;
+        std::ifstream lines(dir / "analytics.jsonl");
+        for (std::string line; std::getline(lines, line);) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            ASSERT_TRUE(j.is_object() && j.contains("event")) << line;
+            const std::string name = j["event"].get<std::string>();
+            if (name.rfind("START_LEVEL_", 0) == 0 || name.rfind("PLAY_LEVEL_", 0) == 0) events.push_back(name);
+        }
+        EXPECT_EQ(events, s.levelEvents);
+        fs::remove_all(dir);
+    }
+}
+
+}  // namespace
