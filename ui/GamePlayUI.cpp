@@ -138,6 +138,7 @@ void GamePlayUI::onEnable() {
         j->setEnabled(true);
         j->resetInput();
     }
+    hookFootsteps();
     setActive(panelSpeed, false);
     setActive(adsInGame, false);
     setActive(panelTextConditions, false);
@@ -151,6 +152,23 @@ void GamePlayUI::onEnable() {
     else
         HideShowSuggest();
     logLevelEvents();
+}
+
+// Footsteps follow the finger on the movement stick: they start when it lands
+// and stop when it lifts. The drone flies silently, so no steps start while
+// its view is up; a lift always stops them.
+void GamePlayUI::hookFootsteps() {
+    eng::FloatingJoystick* j = floatingJoystick.get();
+    if (!j || footstepsOn_.get() == j) return;
+    footstepsOn_ = j;
+    j->onPressListeners.push_back([] {
+        GameController* gc = controller();
+        if (gc && gc->droneControl && gc->droneControl->activeSelf()) return;
+        if (AudioManager* a = AudioManager::ins.get()) a->PlayOtherJumpAndMove(PreConsts::AUDIO_STEP);
+    });
+    j->onReleaseListeners.push_back([] {
+        if (AudioManager* a = AudioManager::ins.get()) a->StopOtherJumpAndMove(PreConsts::AUDIO_STEP);
+    });
 }
 
 void GamePlayUI::logLevelEvents() {

@@ -103,9 +103,11 @@ private:
     void shake(eng::Transform& t);
     void flyIcon(eng::Sprite* sprite, eng::Transform* landing, double moveTime, int32_t toyToCount);
     void logLevelEvents();
+    void hookFootsteps();
     eng::Routine ShowConditionRight();
     eng::Routine IeUpdateItemRight(int32_t value);
     eng::Routine IeUpdateItemRight0s(int32_t value);
     eng::Routine IeUpdateKeyRight();
     eng::Routine IeTextSpeech(std::string content, std::string content2);
+    eng::Ref<eng::FloatingJoystick> footstepsOn_;
 };
