@@ -1,15 +1,16 @@
 // One frame of the first map in play, headless: the real game scene from
 // assets/, started the way a player starts it (loading bar, home screen, play,
-// skip the intro), then left to settle before frames are timed.
+// skip the intro), then left to settle before frames are timed; and, for
+// comparison, a frame of the home screen waiting for a tap.
 // Goals: at most 167 us a frame (1% of a 60 fps frame) on one core, and no heap
 // allocation in a steady-state frame. Every allocation is counted, the C
 // libraries' (physics, navigation, SDL) as well as our own `new`.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -124,7 +125,7 @@ struct GameRun {
     fs::path prefsDir;
     bool ok = false;
 
-    GameRun() {
+    explicit GameRun(bool play = true) {
         eng::Log::setEchoLevel(eng::LogLevel::Error);
         const std::string data = std::string(KEYCARD_SOURCE_DIR) + "/assets";
         prefsDir = fs::temp_directory_path() / ("keycard-bench-game-" + std::to_string(::getpid()));
@@ -155,6 +156,10 @@ struct GameRun {
         UIManager* ui = UIManager::ins.get();
         if (world.activeSceneIndex() != 1 || !ui || !ui->homeUI || !ui->introUI) {
             std::fprintf(stderr, "bench_game: the game scene did not come up on the home screen\n");
+            return;
+        }
+        if (!play) {
+            ok = ui->shownScreens() == "HomeUI";
             return;
         }
         ui->homeUI->PlayGame();
@@ -214,6 +219,13 @@ void timeFrames(benchmark::State& state, GameRun& g, Drive drive) {
     state.counters["colliders"] = static_cast<double>(eng::PhysicsWorld::of(g.world).colliderCount());
     if (PlayerMovement* p = g.player()) state.counters["grounded"] = p->isGrounded ? 1 : 0;
 }
+
+// The home screen waiting for a tap: menu music, the chapter list, no map.
+void BM_HomeScreenFrame(benchmark::State& state) {
+    GameRun g(false);
+    timeFrames(state, g, [](int) {});
+}
+BENCHMARK(BM_HomeScreenFrame)->Unit(benchmark::kMicrosecond);
 
 // The player stands at the map's start: music, the display, the look and the
 // ground test run every frame.
