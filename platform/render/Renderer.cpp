@@ -47,8 +47,16 @@ namespace {
 
 using namespace gl;
 
-constexpr int kMaxPointLights = 4;
+constexpr int kLightsPerInstance = 4;
+constexpr int kMaxFrameLights = 16;  // point lights known to a frame (the shader's array size)
+constexpr int kLitVariants = kLightsPerInstance + 2;  // lit with 0..4 point lights, then unlit
+constexpr int kUnlitVariant = kLightsPerInstance + 1;
 
+// Each instance is lit by the sun, the ambient light and up to four point
+// lights of its own (the nearest that reach it), picked on the CPU: a map has
+// a lamp in every room and corridor, more than one fixed set could cover.
+// The program comes in one variant per count of point lights, so software GL
+// runs no loop or branch per pixel; unlit materials have their own.
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -60,12 +68,18 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 layout(location = 9) in vec4 iUvST;
+layout(location = 10) in vec4 iLights;
 uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraFwd;
+uniform float uFogScale;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
+out float vFog;
+flat out ivec4 vLights;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 wp = m * vec4(aPos, 1.0);
@@ -76,46 +90,60 @@ void main() {
     vUv = aUv * iUvST.zw + iUvST.xy;
     vColor = iColor;
     vEmission = iEmission.rgb;
+    // Depth along the view is linear across a triangle, so it interpolates
+    // exactly; the fog curve itself is taken per pixel.
+    vFog = dot(wp.xyz - uCameraPos, uCameraFwd) * uFogScale;
+    vLights = ivec4(iLights);
     gl_Position = uViewProj * wp;
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+const char* kLitFragmentBody = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
+in float vFog;
+flat in ivec4 vLights;
 uniform sampler2D uTex;
-uniform int uUnlit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
-uniform vec3 uCameraPos;
-uniform int uPointCount;
-uniform vec4 uPointPosRange[4];
-uniform vec3 uPointColor[4];
+uniform vec4 uPointPosInvRange[16];
+uniform vec3 uPointColor[16];
 out vec4 fragColor;
+vec3 pointLight(int i, vec3 n) {
+    vec4 pr = uPointPosInvRange[i];
+    vec3 d = pr.xyz - vWorldPos;
+    float d2 = max(dot(d, d), 1e-8);
+    float inv = inversesqrt(d2);
+    float att = clamp(1.0 - d2 * inv * pr.w, 0.0, 1.0);
+    return uPointColor[i] * (att * att * max(dot(n, d) * inv, 0.0));
+}
 void main() {
     vec4 base = texture(uTex, vUv) * vColor;
     vec3 rgb = base.rgb;
-    if (uUnlit == 0) {
-        vec3 n = normalize(vNormal);
-        vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
-        for (int i = 0; i < 4; ++i) {
-            if (i >= uPointCount) break;
-            vec3 d = uPointPosRange[i].xyz - vWorldPos;
-            float dist = length(d);
-            float att = clamp(1.0 - dist / uPointPosRange[i].w, 0.0, 1.0);
-            light += uPointColor[i] * att * att * max(dot(n, d / max(dist, 1e-4)), 0.0);
-        }
-        rgb *= light;
-    }
+#ifndef UNLIT
+    vec3 n = normalize(vNormal);
+    vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+#if POINT_LIGHTS > 0
+    light += pointLight(vLights.x, n);
+#endif
+#if POINT_LIGHTS > 1
+    light += pointLight(vLights.y, n);
+#endif
+#if POINT_LIGHTS > 2
+    light += pointLight(vLights.z, n);
+#endif
+#if POINT_LIGHTS > 3
+    light += pointLight(vLights.w, n);
+#endif
+    rgb *= light;
+#endif
     rgb += vEmission;
-    float fd = uFogDensity * length(vWorldPos - uCameraPos);
-    rgb = mix(uFogColor, rgb, exp(-fd * fd));
+    rgb = mix(uFogColor, rgb, exp2(-vFog * vFog));
     fragColor = vec4(rgb, base.a);
 }
 )";
@@ -244,8 +272,9 @@ struct InstanceData {
     float color[4];
     float emission[4];
     float uvST[4];
+    float lights[4];  // indices into the frame's point lights; unused ones point at a light of no reach
 };
-static_assert(sizeof(InstanceData) == 28 * sizeof(float));
+static_assert(sizeof(InstanceData) == 32 * sizeof(float));
 
 struct SpriteVertex {
     float x, y, z, u, v, r, g, b, a;
@@ -262,11 +291,14 @@ Vec3 toVec3(const Color& c) { return {c.r, c.g, c.b}; }
 
 struct Renderer::Impl {
     // ---- GL objects ----
-    GLuint litProgram = 0, spriteProgram = 0, ledProgram = 0, nightProgram = 0;
-    struct {
-        GLint viewProj, tex, unlit, lightDir, lightColor, ambient, fogColor, fogDensity, cameraPos, pointCount,
-            pointPosRange, pointColor;
-    } lit{};
+    GLuint spriteProgram = 0, ledProgram = 0, nightProgram = 0;
+    struct LitProgram {
+        GLuint id = 0;
+        GLint viewProj, tex, lightDir, lightColor, ambient, fogColor, fogScale, cameraPos, cameraFwd, pointPosInvRange,
+            pointColor;
+        uint64_t frameSet = 0;  // the frame whose uniforms it holds
+    };
+    LitProgram lit[kLitVariants];
     struct { GLint matrix, tex; } spr{};
     struct { GLint src, res, cell, gap, bright, scan; } led{};
     struct { GLint src, res, tint, gain, noise, vignette, time; } night{};
@@ -315,8 +347,9 @@ struct Renderer::Impl {
         uint64_t key;
         float distance;
         InstanceData data;
+        Vec3 center, half;  // world bounds, for picking its lights
         GLuint texture;
-        uint8_t primitive, panel, unlit;
+        uint8_t primitive, panel, unlit, variant;
     };
     std::vector<MeshItem> opaque, blended;
     std::vector<InstanceData> instances;
@@ -324,6 +357,18 @@ struct Renderer::Impl {
     std::vector<const TextMesh*> textMeshes;
     std::vector<std::pair<float, int>> worldOrder;  // distance, index (sprites then texts)
     std::vector<const Light*> lights;
+    // This frame's point lights for the shader.
+    int frameLightCount = 0;
+    float framePosInvRange[kMaxFrameLights * 4] = {0};
+    float frameColor[kMaxFrameLights * 3] = {0};
+    Vec4 frameLightSphere[kMaxFrameLights];  // position, range
+    float frameLightPower[kMaxFrameLights] = {0};
+    std::vector<std::pair<float, const Light*>> lightOrder;
+    struct FrameUniforms {
+        Mat4 viewProj{1};
+        Vec3 lightDir{0, -1, 0}, lightColor{0}, ambient{0}, fogColor{0}, cameraPos{0}, cameraFwd{0, 0, 1};
+        float fogScale = 0;
+    } fu;
     std::vector<Camera*> cameras;
     std::vector<Canvas*> canvases, ordered;
     std::vector<Graphic*> graphics;
@@ -347,6 +392,9 @@ struct Renderer::Impl {
     void collect(GameObject& o);
     void drawScene(Camera& cam);
     void drawMeshItems(const std::vector<MeshItem>& items, bool sorted);
+    void gatherPointLights(const Vec3& camPos);
+    void pickLights(MeshItem& it) const;
+    void useLit(int variant);
     void drawWorldSprites(const Mat4& viewProj, const Vec3& camPos, const Vec3& camForward);
     void runPost(PostPass pass, int src, int dst);
     void drawUi();
@@ -384,23 +432,37 @@ Renderer::Impl::~Impl() {
     DeleteVertexArrays(1, &spriteVao);
     DeleteVertexArrays(1, &emptyVao);
     DeleteTextures(1, &whiteTexture);
-    for (GLuint p : {litProgram, spriteProgram, ledProgram, nightProgram}) DeleteProgram(p);
+    for (GLuint p : {spriteProgram, ledProgram, nightProgram}) DeleteProgram(p);
+    for (const LitProgram& p : lit) DeleteProgram(p.id);
 }
 
 bool Renderer::Impl::init(std::string& error) {
-    litProgram = link(kLitVertex, kLitFragment, error);
-    if (!litProgram) return false;
+    auto u = [](GLuint p, const char* n) { return GetUniformLocation(p, n); };
+    for (int v = 0; v < kLitVariants; ++v) {
+        const std::string head = v == kUnlitVariant ? std::string("#version 330 core\n#define UNLIT 1\n#define POINT_LIGHTS 0\n")
+                                                    : "#version 330 core\n#define POINT_LIGHTS " + std::to_string(v) + "\n";
+        const std::string fs = head + kLitFragmentBody;
+        LitProgram& p = lit[v];
+        p.id = link(kLitVertex, fs.c_str(), error);
+        if (!p.id) return false;
+        p.viewProj = u(p.id, "uViewProj");
+        p.tex = u(p.id, "uTex");
+        p.lightDir = u(p.id, "uLightDir");
+        p.lightColor = u(p.id, "uLightColor");
+        p.ambient = u(p.id, "uAmbient");
+        p.fogColor = u(p.id, "uFogColor");
+        p.fogScale = u(p.id, "uFogScale");
+        p.cameraPos = u(p.id, "uCameraPos");
+        p.cameraFwd = u(p.id, "uCameraFwd");
+        p.pointPosInvRange = u(p.id, "uPointPosInvRange");
+        p.pointColor = u(p.id, "uPointColor");
+    }
     spriteProgram = link(kSpriteVertex, kSpriteFragment, error);
     if (!spriteProgram) return false;
     ledProgram = link(kPostVertex, kLedFragment, error);
     if (!ledProgram) return false;
     nightProgram = link(kPostVertex, kNightFragment, error);
     if (!nightProgram) return false;
-    auto u = [](GLuint p, const char* n) { return GetUniformLocation(p, n); };
-    lit = {u(litProgram, "uViewProj"), u(litProgram, "uTex"), u(litProgram, "uUnlit"), u(litProgram, "uLightDir"),
-           u(litProgram, "uLightColor"), u(litProgram, "uAmbient"), u(litProgram, "uFogColor"),
-           u(litProgram, "uFogDensity"), u(litProgram, "uCameraPos"), u(litProgram, "uPointCount"),
-           u(litProgram, "uPointPosRange"), u(litProgram, "uPointColor")};
     spr = {u(spriteProgram, "uMatrix"), u(spriteProgram, "uTex")};
     led = {u(ledProgram, "uSrc"), u(ledProgram, "uRes"), u(ledProgram, "uCell"), u(ledProgram, "uGap"),
            u(ledProgram, "uBright"), u(ledProgram, "uScan")};
@@ -428,7 +490,7 @@ bool Renderer::Impl::init(std::string& error) {
             EnableVertexAttribArray(2);
             VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
             BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-            for (GLuint a = 3; a <= 9; ++a) {
+            for (GLuint a = 3; a <= 10; ++a) {
                 EnableVertexAttribArray(a);
                 VertexAttribDivisor(a, 1);
             }
@@ -559,6 +621,11 @@ void Renderer::Impl::collect(GameObject& o) {
             const auto* mr = static_cast<const MeshRenderer*>(c);
             const Mat4 m = o.transform().localToWorld();
             const Vec3 pos{m[3]};
+            const MeshData& md = primitiveMesh(mr->mesh);
+            const Vec3 lc = (md.boundsMin + md.boundsMax) * 0.5f, lh = (md.boundsMax - md.boundsMin) * 0.5f;
+            const Vec3 center{m * Vec4(lc, 1)};
+            const glm::mat3 m3{m};
+            const Vec3 half = glm::abs(m3[0]) * lh.x + glm::abs(m3[1]) * lh.y + glm::abs(m3[2]) * lh.z;
             const size_t count = std::max<size_t>(mr->materialCount(), 1);
             for (size_t i = 0; i < count; ++i) {
                 const Material* mat = mr->drawnMaterial(i);
@@ -575,8 +642,10 @@ void Renderer::Impl::collect(GameObject& o) {
                 it.primitive = static_cast<uint8_t>(mr->mesh);
                 it.panel = i > 0 ? 1 : 0;
                 it.unlit = mat && mat->unlit ? 1 : 0;
-                it.key = (static_cast<uint64_t>(it.panel) << 40) | (static_cast<uint64_t>(it.primitive) << 36) |
-                         (static_cast<uint64_t>(it.unlit) << 35) | it.texture;
+                it.variant = 0;
+                it.center = center;
+                it.half = half;
+                it.key = 0;  // once its lights are known
                 it.distance = 0;
                 if (mat && mat->isTransparent()) {
                     it.distance = glm::dot(pos, pos);  // replaced by the camera distance later
@@ -666,39 +735,18 @@ void Renderer::Impl::drawScene(Camera& cam) {
     const RenderSettings& rs = RenderSettings::current(*world);
 
     const Light* sun = nullptr;
-    int pointCount = 0;
-    float pointPosRange[kMaxPointLights * 4] = {0};
-    float pointColor[kMaxPointLights * 3] = {0};
-    for (const Light* l : lights) {
-        if (l->type == LightType::Directional) {
-            if (!sun || l->intensity > sun->intensity) sun = l;
-        } else if (pointCount < kMaxPointLights && l->range > 0) {
-            const Vec3 p = l->transform().position();
-            pointPosRange[pointCount * 4 + 0] = p.x;
-            pointPosRange[pointCount * 4 + 1] = p.y;
-            pointPosRange[pointCount * 4 + 2] = p.z;
-            pointPosRange[pointCount * 4 + 3] = l->range;
-            pointColor[pointCount * 3 + 0] = l->color.r * l->intensity;
-            pointColor[pointCount * 3 + 1] = l->color.g * l->intensity;
-            pointColor[pointCount * 3 + 2] = l->color.b * l->intensity;
-            ++pointCount;
-        }
-    }
-    const Vec3 lightDir = sun ? glm::normalize(sun->transform().forward()) : Vec3{0, -1, 0};
-    const Vec3 lightColor = sun ? toVec3(sun->color) * sun->intensity : Vec3{0, 0, 0};
-
-    UseProgram(litProgram);
-    UniformMatrix4fv(lit.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-    Uniform1i(lit.tex, 0);
-    Uniform3f(lit.lightDir, lightDir.x, lightDir.y, lightDir.z);
-    Uniform3f(lit.lightColor, lightColor.x, lightColor.y, lightColor.z);
-    Uniform3f(lit.ambient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
-    Uniform3f(lit.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
-    Uniform1f(lit.fogDensity, rs.fog ? rs.fogDensity : 0.0f);
-    Uniform3f(lit.cameraPos, camPos.x, camPos.y, camPos.z);
-    Uniform1i(lit.pointCount, pointCount);
-    Uniform4fv(lit.pointPosRange, kMaxPointLights, pointPosRange);
-    Uniform3fv(lit.pointColor, kMaxPointLights, pointColor);
+    for (const Light* l : lights)
+        if (l->type == LightType::Directional && (!sun || l->intensity > sun->intensity)) sun = l;
+    gatherPointLights(camPos);
+    fu.viewProj = viewProj;
+    fu.lightDir = sun ? glm::normalize(sun->transform().forward()) : Vec3{0, -1, 0};
+    fu.lightColor = sun ? toVec3(sun->color) * sun->intensity : Vec3{0, 0, 0};
+    fu.ambient = toVec3(rs.ambientLight);
+    fu.fogColor = toVec3(rs.fogColor);
+    // exp(-(d k)^2) == exp2(-(d k sqrt(log2 e))^2)
+    fu.fogScale = rs.fog ? rs.fogDensity * 1.2011224f : 0.0f;
+    fu.cameraPos = camPos;
+    fu.cameraFwd = camFwd;
     ActiveTexture(GL_TEXTURE0);
 
     Enable(GL_DEPTH_TEST);
@@ -713,6 +761,10 @@ void Renderer::Impl::drawScene(Camera& cam) {
     for (MeshItem& it : opaque) {
         const Vec3 p{it.data.model[12], it.data.model[13], it.data.model[14]};
         it.distance = glm::dot(p - camPos, camFwd);
+        pickLights(it);
+        // Program first, so a frame switches programs a handful of times.
+        it.key = (static_cast<uint64_t>(it.variant) << 44) | (static_cast<uint64_t>(it.panel) << 40) |
+                 (static_cast<uint64_t>(it.primitive) << 36) | it.texture;
     }
     std::sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) {
         return a.key != b.key ? a.key < b.key : a.distance < b.distance;
@@ -726,6 +778,9 @@ void Renderer::Impl::drawScene(Camera& cam) {
         for (MeshItem& it : blended) {
             const Vec3 p{it.data.model[12], it.data.model[13], it.data.model[14]};
             it.distance = glm::dot(p - camPos, camFwd);
+            pickLights(it);
+            it.key = (static_cast<uint64_t>(it.variant) << 44) | (static_cast<uint64_t>(it.panel) << 40) |
+                     (static_cast<uint64_t>(it.primitive) << 36) | it.texture;
         }
         std::sort(blended.begin(), blended.end(), [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
         drawMeshItems(blended, true);
@@ -735,6 +790,88 @@ void Renderer::Impl::drawScene(Camera& cam) {
     DepthMask(GL_TRUE);
     Disable(GL_DEPTH_TEST);
     Disable(GL_BLEND);
+}
+
+void Renderer::Impl::gatherPointLights(const Vec3& camPos) {
+    // With more lamps than the shader holds, those reaching nearest the camera win.
+    lightOrder.clear();
+    for (const Light* l : lights)
+        if (l->type != LightType::Directional && l->range > 0 && l->intensity > 0)
+            lightOrder.emplace_back(glm::length(l->transform().position() - camPos) - l->range, l);
+    if (lightOrder.size() > static_cast<size_t>(kMaxFrameLights))
+        std::partial_sort(lightOrder.begin(), lightOrder.begin() + kMaxFrameLights, lightOrder.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; });
+    frameLightCount = static_cast<int>(std::min(lightOrder.size(), static_cast<size_t>(kMaxFrameLights)));
+    for (int i = 0; i < kMaxFrameLights; ++i) {
+        float* pr = framePosInvRange + i * 4;
+        float* c = frameColor + i * 3;
+        if (i >= frameLightCount) {
+            // Of no reach and no colour: instances with fewer lights never index here.
+            pr[0] = pr[1] = pr[2] = 0;
+            pr[3] = 1e6f;
+            c[0] = c[1] = c[2] = 0;
+            frameLightSphere[i] = Vec4{0, 0, 0, 0};
+            frameLightPower[i] = 0;
+            continue;
+        }
+        const Light* l = lightOrder[static_cast<size_t>(i)].second;
+        const Vec3 p = l->transform().position();
+        pr[0] = p.x, pr[1] = p.y, pr[2] = p.z, pr[3] = 1.0f / l->range;
+        c[0] = l->color.r * l->intensity, c[1] = l->color.g * l->intensity, c[2] = l->color.b * l->intensity;
+        frameLightSphere[i] = Vec4{p, l->range};
+        frameLightPower[i] = std::max({c[0], c[1], c[2]});
+    }
+}
+
+void Renderer::Impl::pickLights(MeshItem& it) const {
+    // The strongest lights at the instance's nearest point to each.
+    int best[kLightsPerInstance];
+    float score[kLightsPerInstance];
+    int n = 0;
+    if (!it.unlit)
+        for (int i = 0; i < frameLightCount; ++i) {
+            const Vec3 p{frameLightSphere[i]};
+            const float range = frameLightSphere[i].w;
+            const Vec3 q = glm::clamp(p, it.center - it.half, it.center + it.half);
+            const float d = glm::length(p - q);
+            if (d >= range) continue;
+            const float a = 1.0f - d / range;
+            const float sc = a * a * frameLightPower[i];
+            int k = n < kLightsPerInstance ? n++ : kLightsPerInstance;
+            if (k == kLightsPerInstance) {
+                if (sc <= score[kLightsPerInstance - 1]) continue;
+                k = kLightsPerInstance - 1;
+            }
+            for (; k > 0 && score[k - 1] < sc; --k) {
+                best[k] = best[k - 1];
+                score[k] = score[k - 1];
+            }
+            best[k] = i;
+            score[k] = sc;
+        }
+    for (int k = 0; k < kLightsPerInstance; ++k) it.data.lights[k] = static_cast<float>(k < n ? best[k] : 0);
+    it.variant = static_cast<uint8_t>(it.unlit ? kUnlitVariant : n);
+}
+
+void Renderer::Impl::useLit(int variant) {
+    LitProgram& p = lit[variant];
+    UseProgram(p.id);
+    if (p.frameSet == frame) return;
+    p.frameSet = frame;
+    UniformMatrix4fv(p.viewProj, 1, GL_FALSE, &fu.viewProj[0][0]);
+    Uniform1i(p.tex, 0);
+    Uniform3f(p.cameraPos, fu.cameraPos.x, fu.cameraPos.y, fu.cameraPos.z);
+    Uniform3f(p.cameraFwd, fu.cameraFwd.x, fu.cameraFwd.y, fu.cameraFwd.z);
+    Uniform1f(p.fogScale, fu.fogScale);
+    Uniform3f(p.fogColor, fu.fogColor.x, fu.fogColor.y, fu.fogColor.z);
+    if (variant == kUnlitVariant) return;
+    Uniform3f(p.lightDir, fu.lightDir.x, fu.lightDir.y, fu.lightDir.z);
+    Uniform3f(p.lightColor, fu.lightColor.x, fu.lightColor.y, fu.lightColor.z);
+    Uniform3f(p.ambient, fu.ambient.x, fu.ambient.y, fu.ambient.z);
+    if (variant > 0) {
+        Uniform4fv(p.pointPosInvRange, kMaxFrameLights, framePosInvRange);
+        Uniform3fv(p.pointColor, kMaxFrameLights, frameColor);
+    }
 }
 
 void Renderer::Impl::drawMeshItems(const std::vector<MeshItem>& items, bool sorted) {
@@ -750,7 +887,7 @@ void Renderer::Impl::drawMeshItems(const std::vector<MeshItem>& items, bool sort
         BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);  // orphan
     }
     BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
-    GLint unlitNow = -1;
+    int variantNow = -1;
     size_t i = 0;
     while (i < items.size()) {
         size_t j = i + 1;
@@ -766,9 +903,10 @@ void Renderer::Impl::drawMeshItems(const std::vector<MeshItem>& items, bool sort
         VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
         VertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + offsetof(InstanceData, emission)));
         VertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + offsetof(InstanceData, uvST)));
-        if (unlitNow != first.unlit) {
-            unlitNow = first.unlit;
-            Uniform1i(lit.unlit, unlitNow);
+        VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + offsetof(InstanceData, lights)));
+        if (variantNow != first.variant) {
+            variantNow = first.variant;
+            useLit(variantNow);
         }
         BindTexture(GL_TEXTURE_2D, first.texture);
         DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(j - i));

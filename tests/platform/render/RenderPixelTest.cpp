@@ -11,6 +11,7 @@
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "platform/render/CameraFilters.h"
+#include "platform/render/Light.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderTestScene.h"
 #include "platform/render/Window.h"
@@ -230,6 +231,43 @@ TEST_F(RenderPixelTest, SlicedImagesKeepTheirCornersAtAnyWidth) {
         EXPECT_EQ(edge.r > 200 && edge.b > 200, c.edgeFilled) << edge.r << "," << edge.g << "," << edge.b;
         const Px farEdge = at(bar.x + bar.width - 24, bar.y + bar.height - 3);
         EXPECT_EQ(farEdge.r > 200 && farEdge.b > 200, c.edgeFilled) << farEdge.r << "," << farEdge.g << "," << farEdge.b;
+    }
+}
+
+TEST_F(RenderPixelTest, EveryBoxIsLitByTheLampBesideItHoweverManyLampsThereAre) {
+    // A row of white boxes, each with a small coloured lamp just in front of
+    // it that reaches no other box: more lamps than one object is lit by, so
+    // each object must get its own.
+    world->find("Sun")->setActive(false);
+    const Color colors[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    auto* white = static_cast<Material*>(world->assets().add(Material::kAssetKind, "LampTest/White", std::make_unique<Material>()));
+    constexpr int kBoxes = 7;
+    Vec3 faces[kBoxes];
+    for (int i = 0; i < kBoxes; ++i) {
+        const Vec3 at{-3.0f + 1.0f * static_cast<float>(i), 1.5f, -2.0f};
+        GameObject* box = world->createObject("LampTestBox");
+        box->transform().setLocalPosition(at);
+        box->transform().setLocalScale({0.5f, 0.5f, 0.5f});
+        box->addComponent<MeshRenderer>()->setSharedMaterial(0, white);
+        GameObject* lamp = world->createObject("LampTestLamp");
+        lamp->transform().setLocalPosition(at + Vec3{0, 0, -0.5f});
+        auto* l = lamp->addComponent<Light>();
+        l->type = LightType::Point;
+        l->color = colors[i % 3];
+        l->intensity = 3;
+        l->range = 0.6f;
+        faces[i] = at + Vec3{0, 0, -0.26f};
+    }
+    world->step(1.0 / 60);
+    draw();
+    for (int i = 0; i < kBoxes; ++i) {
+        SCOPED_TRACE(i);
+        const Px p = atWorld(faces[i]);
+        const int c[3] = {p.r, p.g, p.b};
+        const int lit = i % 3;
+        EXPECT_GT(c[lit], 150) << p.r << "," << p.g << "," << p.b;
+        EXPECT_GT(c[lit], 2 * c[(lit + 1) % 3]) << p.r << "," << p.g << "," << p.b;
+        EXPECT_GT(c[lit], 2 * c[(lit + 2) % 3]) << p.r << "," << p.g << "," << p.b;
     }
 }
 
