@@ -21,7 +21,7 @@ namespace {
 // One character per cell, north (+Z) at the top, east (+X) to the right.
 //   #  wall            .  corridor        a..h  room floors (each its own colour)
 //   P  player start    D  drone start     0..3  revive points of checkpoint N
-//   T  toy sign        L  corridor lamp   d     intro doorway (first map)
+//   T  toy sign        L  corridor lamp   I     intro doorway (first map)
 //   E  the map's end area, kept free for the end sequence
 // Markers stand on the floor of the room around them.
 
@@ -42,7 +42,7 @@ const Plan kMaps[] = {
          "######################",
          "####eee###############",
          "####eee###############",
-         "#####d################",
+         "#####I################",
          "##aaaaaaa#bbbbbbbbbb##",
          "##aaaaaaa#bbbbbbbbbb##",
          "##aa0aPaa.bbbbbbbb1b##",
@@ -116,7 +116,7 @@ const std::map<char, RoomLook> kRooms = {
     {'h', {"FloorPink", 1.0f, 0.55f, 0.8f}},
 };
 
-bool isMarker(char c) { return c == 'P' || c == 'D' || c == 'T' || c == 'L' || c == 'E' || c == 'd' || (c >= '0' && c <= '9'); }
+bool isMarker(char c) { return c == 'P' || c == 'D' || c == 'T' || c == 'L' || c == 'E' || c == 'I' || (c >= '0' && c <= '9'); }
 
 J vec(float x, float y, float z) { return J::array({x, y, z}); }
 
@@ -174,7 +174,7 @@ struct Grid {
     char floor(int r, int c) const {
         char ch = at(r, c);
         if (ch == '#') return '#';
-        if (ch == 'd') return 'e';
+        if (ch == 'I') return 'e';  // the intro doorway opens onto the room north of it
         if (!isMarker(ch)) return ch;
         std::map<char, int> votes;
         for (int dr = -1; dr <= 1; ++dr)
@@ -266,6 +266,10 @@ J buildMap(const Plan& plan, int index, bool physics) {
     }
 
     // Anchors.
+    float spawnX = 0, spawnZ = 0;
+    for (int r = 0; r < g.rows(); ++r)
+        for (int c = 0; c < g.cols(); ++c)
+            if (g.at(r, c) == 'P') spawnX = g.x(c), spawnZ = g.z(r);
     std::map<int, std::vector<std::string>> checkpoints;
     std::string spawn, drone, sign;
     std::vector<std::string> ends;
@@ -304,10 +308,11 @@ J buildMap(const Plan& plan, int index, bool physics) {
                     checkpoints[k].push_back("Anchors/" + extra);
                 }
             } else if (ch == 'T') {
-                // Faces the start so the price is read on the way in.
+                // Its face (local -Z, where the text is) turned to the start, so
+                // the count is read from where the player first stands.
                 J o = object("ToySign");
                 o["position"] = vec(x, 0, z);
-                o["rotation"] = vec(0, plan.startYaw + 180, 0);
+                o["rotation"] = vec(0, round3(std::atan2(x - spawnX, z - spawnZ) * 180.0f / 3.14159265f), 0);
                 J post = box("Post", 0, 1.2f, 0.15f, 0.2f, 2.4f, 0.2f, "SignPost", false);
                 J board = box("Board", 0, 2.6f, 0.06f, 2.6f, 0.9f, 0.1f, "SignBoard", false);
                 J text = object("Text");
@@ -365,7 +370,7 @@ J buildMap(const Plan& plan, int index, bool physics) {
         int dr = 0, dc = 0;
         for (int r = 0; r < g.rows(); ++r)
             for (int c = 0; c < g.cols(); ++c)
-                if (g.at(r, c) == 'd') dr = r, dc = c;
+                if (g.at(r, c) == 'I') dr = r, dc = c;
         const float doorX = g.x(dc), doorZ = g.z(dr) - kCell / 2 + 0.3f;
         J intro = object("Intro");
         // The door rig is scaled so the doors' local coordinates are those the
@@ -482,7 +487,7 @@ void writeMaterials(const std::filesystem::path& dir) {
     for (auto& [k, look] : kRooms)
         mat(look.material, {{"color", J::array({look.r * 0.8f, look.g * 0.8f, look.b * 0.8f})}, {"mainTexture", "FloorTiles"}, {"scale", J::array({4, 4})}});
     mat("Wall", {{"color", J::array({0.62f, 0.64f, 0.7f})}, {"mainTexture", "WallPanels"}, {"scale", J::array({2, 1})}});
-    mat("Ceiling", {{"color", J::array({0.2f, 0.21f, 0.25f})}});
+    mat("Ceiling", {{"color", J::array({0.42f, 0.43f, 0.5f})}});
     mat("GuideStrip", {{"color", J::array({0.3f, 0.9f, 1.0f})}, {"_EmissionColor", J::array({0.2f, 0.75f, 0.9f})}});
     mat("LampPanel", {{"color", J::array({1, 1, 0.95f})}, {"_EmissionColor", J::array({1, 0.97f, 0.85f})}});
     mat("EndMark", {{"color", J::array({0.2f, 1, 0.3f})}, {"_EmissionColor", J::array({0.1f, 0.6f, 0.15f})}});
