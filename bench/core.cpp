@@ -2,45 +2,12 @@
 // heap allocations per frame reported next to the times (they should be 0).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/TweenSystem.h"
 #include "platform/World.h"
+#include "tests/support/CountingNew.h"
 
-namespace {
-size_t g_allocations = 0;
-}  // namespace
-
-// The replacements allocate with malloc, so free is the matching release;
-// GCC cannot see that once they are inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -96,9 +63,9 @@ void BM_FrameOfHandlers(benchmark::State& state) {
     buildScene(w, kObjects, kHandlers);
     for (int i = 0; i < 10; ++i) w.step(1.0 / 60);
     if (w.frameListSize() != kHandlers) state.SkipWithError("unexpected number of per-frame handlers");
-    const size_t before = g_allocations;
+    const size_t before = counting_new::news.load();
     for (auto _ : state) w.step(1.0 / 60);
-    reportPerFrame(state, g_allocations - before, kHandlers, "s_per_handler");
+    reportPerFrame(state, counting_new::news.load() - before, kHandlers, "s_per_handler");
 }
 BENCHMARK(BM_FrameOfHandlers);
 
@@ -108,9 +75,9 @@ void BM_FrameWithoutHandlers(benchmark::State& state) {
     eng::World w;
     for (int i = 0; i < kObjects; ++i) w.createObject("O" + std::to_string(i))->addComponent<Inert>();
     for (int i = 0; i < 10; ++i) w.step(1.0 / 60);
-    const size_t before = g_allocations;
+    const size_t before = counting_new::news.load();
     for (auto _ : state) w.step(1.0 / 60);
-    reportPerFrame(state, g_allocations - before, 1, "s_per_frame");
+    reportPerFrame(state, counting_new::news.load() - before, 1, "s_per_frame");
 }
 BENCHMARK(BM_FrameWithoutHandlers);
 
@@ -123,9 +90,9 @@ void BM_FrameOfTweens(benchmark::State& state) {
         w.tweens().localMove(o->transform(), {1, 2, 3}, 1.0).setLoops(-1, true);
     }
     for (int i = 0; i < 10; ++i) w.step(1.0 / 60);
-    const size_t before = g_allocations;
+    const size_t before = counting_new::news.load();
     for (auto _ : state) w.step(1.0 / 60);
-    reportPerFrame(state, g_allocations - before, static_cast<double>(n), "s_per_tween");
+    reportPerFrame(state, counting_new::news.load() - before, static_cast<double>(n), "s_per_tween");
 }
 BENCHMARK(BM_FrameOfTweens)->Arg(300);
 
@@ -138,9 +105,9 @@ void BM_FrameOfRoutines(benchmark::State& state) {
         l->startRoutine(l->run());
     }
     for (int i = 0; i < 10; ++i) w.step(1.0 / 60);
-    const size_t before = g_allocations;
+    const size_t before = counting_new::news.load();
     for (auto _ : state) w.step(1.0 / 60);
-    reportPerFrame(state, g_allocations - before, static_cast<double>(n), "s_per_resume");
+    reportPerFrame(state, counting_new::news.load() - before, static_cast<double>(n), "s_per_resume");
 }
 BENCHMARK(BM_FrameOfRoutines)->Arg(300);
 

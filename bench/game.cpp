@@ -34,6 +34,7 @@
 #include "player/SetCamControl.h"
 #include "ui/HomeUI.h"
 #include "ui/IntroUI.h"
+#include "tests/support/CountingNew.h"
 #include "ui/UIManager.h"
 
 // ---- allocation counting: the whole malloc family, so library code counts ----
@@ -47,7 +48,6 @@ void __libc_free(void*);
 
 namespace {
 std::atomic<uint64_t> gMallocs{0};
-std::atomic<uint64_t> gNews{0};
 // BENCH_TRAP_ALLOC=1 stops in a debugger at each steady-state allocation.
 bool gTrap = false;
 }  // namespace
@@ -82,31 +82,6 @@ int posix_memalign(void** out, size_t a, size_t n) {
 void free(void* p) { __libc_free(p); }
 }
 
-// The replacements allocate with malloc, so free is the matching release;
-// GCC cannot see that once they are inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t n) {
-    gNews.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t n) { return operator new(n); }
-void* operator new(size_t n, std::align_val_t a) {
-    gNews.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = memalign(static_cast<size_t>(a), n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t n, std::align_val_t a) { return operator new(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -200,7 +175,7 @@ void timeFrames(benchmark::State& state, GameRun& g, Drive drive) {
         drive(i);
         g.world.step(kFrame);
     }
-    const uint64_t mallocs0 = gMallocs.load(), news0 = gNews.load();
+    const uint64_t mallocs0 = gMallocs.load(), news0 = counting_new::news.load();
     const bool trap = std::getenv("BENCH_TRAP_ALLOC") != nullptr;
     for (auto _ : state) {
         drive(i++);
@@ -209,7 +184,7 @@ void timeFrames(benchmark::State& state, GameRun& g, Drive drive) {
         gTrap = false;
     }
     // Read both counts before the counters' own map allocates.
-    const uint64_t mallocs = gMallocs.load() - mallocs0, news = gNews.load() - news0;
+    const uint64_t mallocs = gMallocs.load() - mallocs0, news = counting_new::news.load() - news0;
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(mallocs) / frames;
     state.counters["news_per_frame"] = static_cast<double>(news) / frames;

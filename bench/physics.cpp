@@ -16,26 +16,8 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "tests/support/CountingNew.h"
 
-namespace {
-std::atomic<uint64_t> gNews{0};
-}
-
-// The replacements allocate with malloc, so free is the matching release;
-// GCC cannot see that once they are inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t n) {
-    gNews.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -116,7 +98,7 @@ void BM_PhysicsStep(benchmark::State& state) {
         w.physics->physicsStep(w.world, 0.02);
         w.physics->afterPhysicsStep(w.world);
     }
-    const uint64_t news0 = gNews.load(), lib0 = eng::PhysicsWorld::libraryAllocations();
+    const uint64_t news0 = counting_new::news.load(), lib0 = eng::PhysicsWorld::libraryAllocations();
     for (auto _ : state) {
         state.PauseTiming();
         w.moveThings(i++);
@@ -126,7 +108,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     }
     const double steps = static_cast<double>(state.iterations());
     state.counters["allocs_per_step"] =
-        static_cast<double>(gNews.load() - news0 + eng::PhysicsWorld::libraryAllocations() - lib0) / steps;
+        static_cast<double>(counting_new::news.load() - news0 + eng::PhysicsWorld::libraryAllocations() - lib0) / steps;
     state.counters["colliders"] = static_cast<double>(w.physics->colliderCount());
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);

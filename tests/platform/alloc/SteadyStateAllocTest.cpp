@@ -2,80 +2,14 @@
 // global allocation functions are replaced in this test program only.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
+#include <vector>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/TweenSystem.h"
 #include "platform/World.h"
+#include "support/CountingNew.h"
 
-namespace {
-bool g_counting = false;
-size_t g_allocations = 0;
-
-void* allocate(size_t n) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* allocateAligned(size_t n, std::align_val_t a) {
-    if (g_counting) ++g_allocations;
-    const size_t al = static_cast<size_t>(a);
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-// The replacements allocate with malloc, so free is the matching release;
-// GCC cannot see that once they are inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t n) {
-    return allocate(n);
-}
-void* operator new[](size_t n) {
-    return allocate(n);
-}
-void* operator new(size_t n, const std::nothrow_t&) noexcept {
-    if (g_counting) ++g_allocations;
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](size_t n, const std::nothrow_t&) noexcept {
-    if (g_counting) ++g_allocations;
-    return std::malloc(n ? n : 1);
-}
-void* operator new(size_t n, std::align_val_t a) {
-    return allocateAligned(n, a);
-}
-void* operator new[](size_t n, std::align_val_t a) {
-    return allocateAligned(n, a);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -121,16 +55,16 @@ public:
 };
 
 size_t allocationsOver(eng::World& w, int frames) {
-    g_allocations = 0;
-    g_counting = true;
+    counting_new::news = 0;
+    counting_new::enabled = true;
     for (int i = 0; i < frames; ++i) {
         w.input().pointerMove(0, {static_cast<float>(i % 100), 10});
         if (i % 7 == 0) w.input().pressKey(eng::Key::Space);
         if (i % 7 == 3) w.input().releaseKey(eng::Key::Space);
         w.step(1.0 / 60);
     }
-    g_counting = false;
-    return g_allocations;
+    counting_new::enabled = false;
+    return counting_new::news;
 }
 
 }  // namespace
@@ -186,4 +120,16 @@ TEST(SteadyState, AFrameAllocatesNothing) {
     w.findComponents(waiters);
     for (Waiter* x : waiters) laps += x->laps;
     EXPECT_GT(laps, 0) << "the routines did run";
+}
+
+// Guards the check above against passing because nothing is counted.
+TEST(CountingNew, CountsEveryAllocationWhileEnabled) {
+    counting_new::news = 0;
+    counting_new::enabled = true;
+    auto* one = new int(1);
+    auto* many = new std::vector<double>(64);
+    counting_new::enabled = false;
+    delete many;
+    delete one;
+    EXPECT_EQ(counting_new::news, 3u);
 }
