@@ -399,7 +399,8 @@ J buildMap(const Plan& plan, int index, bool physics) {
             f["active"] = false;
             f["position"] = vec(startX, 0, startZ);
             f["rotation"] = vec(0, 180, 0);
-            J body = box("Body", 0, height * 0.45f, 0, 0.9f, height * 0.9f, 0.6f, bodyMat, false);
+            // The capsule mesh is two units tall: half the body's height as its scale.
+            J body = box("Body", 0, height * 0.45f, 0, 0.9f, height * 0.45f, 0.6f, bodyMat, false);
             body["components"][0]["mesh"] = "Capsule";
             J head = box("Head", 0, height * 0.95f, 0, 0.6f, 0.6f, 0.6f, "FigureSkin", false);
             head["components"][0]["mesh"] = "Sphere";
