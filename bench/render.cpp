@@ -27,7 +27,7 @@ namespace {
 using namespace eng;
 
 // A stand-in for a map: walls, crates, pillars and lamps on a floor, with a
-// handful of materials as the real maps have.
+// handful of materials and a dozen point lights as the real maps have.
 void buildMapScene(World& w, int objects) {
     buildRenderTestScene(w);
     Material* mats[8];
@@ -38,6 +38,16 @@ void buildMapScene(World& w, int objects) {
         if (i % 3 == 0) m->mainTexture = w.assets().get<Texture>("Noise", error);
         if (i == 7) m->emissionColor = {0.8f, 0.1f, 0.1f, 1};
         mats[i] = static_cast<Material*>(w.assets().add(Material::kAssetKind, "Bench" + std::to_string(i), std::move(m)));
+    }
+    // Lamps as the maps hang them, one over every room and corridor.
+    for (int i = 0; objects > 0 && i < 12; ++i) {
+        GameObject* o = w.createObject("Lamp");
+        o->transform().setLocalPosition({static_cast<float>(i % 4) * 14.0f - 21, 5.8f, static_cast<float>(i / 4) * 14.0f + 4});
+        auto* l = o->addComponent<Light>();
+        l->type = LightType::Point;
+        l->color = {1, 0.6f + 0.1f * static_cast<float>(i % 4), 0.5f, 1};
+        l->intensity = 1.6f;
+        l->range = 16;
     }
     for (int i = 0; i < objects; ++i) {
         GameObject* o = w.createObject("Obj");
@@ -77,6 +87,9 @@ void BM_MapSceneFrame(benchmark::State& state) {
         world.step(1.0 / 60);
         window.draw();
         window.present();
+        // A frame counts once it is drawn: without a window system the swap
+        // waits for nothing, and software GL would only queue the work.
+        window.renderer().finish();
     }
     // A final read waits for the last frames to be finished by the driver.
     std::vector<uint8_t> px;

@@ -73,13 +73,17 @@ uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uCameraFwd;
 uniform float uFogScale;
+uniform vec4 uPointPosInvRange[16];
+uniform vec3 uPointColor[16];
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
-out vec3 vEmission;
+flat out vec4 vColor;
+flat out vec3 vEmission;
 out float vFog;
-flat out ivec4 vLights;
+// The instance's lights, looked up once per vertex rather than per pixel.
+flat out vec4 vL0, vL1, vL2, vL3;
+flat out vec3 vC0, vC1, vC2, vC3;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 wp = m * vec4(aPos, 1.0);
@@ -93,7 +97,15 @@ void main() {
     // Depth along the view is linear across a triangle, so it interpolates
     // exactly; the fog curve itself is taken per pixel.
     vFog = dot(wp.xyz - uCameraPos, uCameraFwd) * uFogScale;
-    vLights = ivec4(iLights);
+    ivec4 li = ivec4(iLights);
+    vL0 = uPointPosInvRange[li.x];
+    vL1 = uPointPosInvRange[li.y];
+    vL2 = uPointPosInvRange[li.z];
+    vL3 = uPointPosInvRange[li.w];
+    vC0 = uPointColor[li.x];
+    vC1 = uPointColor[li.y];
+    vC2 = uPointColor[li.z];
+    vC3 = uPointColor[li.w];
     gl_Position = uViewProj * wp;
 }
 )";
@@ -102,25 +114,23 @@ const char* kLitFragmentBody = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
-in vec3 vEmission;
+flat in vec4 vColor;
+flat in vec3 vEmission;
 in float vFog;
-flat in ivec4 vLights;
+flat in vec4 vL0, vL1, vL2, vL3;
+flat in vec3 vC0, vC1, vC2, vC3;
 uniform sampler2D uTex;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
-uniform vec4 uPointPosInvRange[16];
-uniform vec3 uPointColor[16];
 out vec4 fragColor;
-vec3 pointLight(int i, vec3 n) {
-    vec4 pr = uPointPosInvRange[i];
+vec3 pointLight(vec4 pr, vec3 color, vec3 n) {
     vec3 d = pr.xyz - vWorldPos;
     float d2 = max(dot(d, d), 1e-8);
     float inv = inversesqrt(d2);
     float att = clamp(1.0 - d2 * inv * pr.w, 0.0, 1.0);
-    return uPointColor[i] * (att * att * max(dot(n, d) * inv, 0.0));
+    return color * (att * att * max(dot(n, d) * inv, 0.0));
 }
 void main() {
     vec4 base = texture(uTex, vUv) * vColor;
@@ -129,16 +139,16 @@ void main() {
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
 #if POINT_LIGHTS > 0
-    light += pointLight(vLights.x, n);
+    light += pointLight(vL0, vC0, n);
 #endif
 #if POINT_LIGHTS > 1
-    light += pointLight(vLights.y, n);
+    light += pointLight(vL1, vC1, n);
 #endif
 #if POINT_LIGHTS > 2
-    light += pointLight(vLights.z, n);
+    light += pointLight(vL2, vC2, n);
 #endif
 #if POINT_LIGHTS > 3
-    light += pointLight(vLights.w, n);
+    light += pointLight(vL3, vC3, n);
 #endif
     rgb *= light;
 #endif
@@ -321,8 +331,13 @@ struct Renderer::Impl {
     };
     Target targets[2];
     int current = 0;
-    bool haveFrame = false;
+    bool haveFrame = false;  // the offscreen frame holds the last frame
     bool ready = false;
+    // Frames without filters go straight into the window's framebuffer.
+    bool screenHasDepth = false;
+    bool screenFrame = false;  // the last frame went to the window
+    bool screenShown = false;  // ... and was shown, so its pixels are gone
+    PixelRect screenViewport;
 
     struct GpuTexture {
         GLuint id = 0;
@@ -388,7 +403,7 @@ struct Renderer::Impl {
     GLuint textureFor(const Texture* t);
     Font* fontFor(const AssetRef<Font>& ref);
     const TextEntry* textTexture(uint64_t key, const std::string& s, Font* font, int pixelSize, int wrap, int align);
-    void render(World& w, int width, int height);
+    void render(World& w, int width, int height, const PixelRect* screen, int drawableW, int drawableH);
     void collect(GameObject& o);
     void drawScene(Camera& cam);
     void drawMeshItems(const std::vector<MeshItem>& items, bool sorted);
@@ -667,11 +682,10 @@ void Renderer::Impl::collect(GameObject& o) {
 
 // ---- drawing -------------------------------------------------------------------
 
-void Renderer::Impl::render(World& w, int width, int height) {
+void Renderer::Impl::render(World& w, int width, int height, const PixelRect* screen, int drawableW, int drawableH) {
     world = &w;
     ++frame;
     stats = {};
-    ensureTargets(width, height);
     uiScale = static_cast<float>(height) / static_cast<float>(std::max(1, w.screenHeight()));
 
     cameras.clear();
@@ -686,28 +700,54 @@ void Renderer::Impl::render(World& w, int width, int height) {
         for (Camera* c : cameras)
             if (c->isActiveAndEnabled() && (!cam || c->depth < cam->depth)) cam = c;
 
-    current = 0;
-    BindFramebuffer(GL_FRAMEBUFFER, targets[0].fbo);
-    Viewport(0, 0, width, height);
-    DepthMask(GL_TRUE);
+    passes.clear();
+    if (cam) postPassesFor(*cam, passes);
+    // Filters read the whole frame back, so only they need it offscreen;
+    // otherwise the frame is drawn where it is shown, one full copy fewer.
+    const bool direct = screen && screenHasDepth && passes.empty();
+    const int ox = direct ? screen->x : 0, oy = direct ? screen->y : 0;
     const Color bg = cam ? cam->backgroundColor : Color::black();
+    DepthMask(GL_TRUE);
+    Disable(GL_SCISSOR_TEST);
+    if (direct) {
+        BindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (screen->x != 0 || screen->y != 0 || screen->width != drawableW || screen->height != drawableH) {
+            Viewport(0, 0, drawableW, drawableH);
+            ClearColor(0, 0, 0, 1);
+            Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            Enable(GL_SCISSOR_TEST);
+            Scissor(ox, oy, width, height);
+        }
+    } else {
+        ensureTargets(width, height);
+        BindFramebuffer(GL_FRAMEBUFFER, targets[0].fbo);
+    }
+    current = 0;
+    Viewport(ox, oy, width, height);
     ClearColor(bg.r, bg.g, bg.b, 1);
     Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Disable(GL_SCISSOR_TEST);
 
     if (cam) {
         if (auto* brain = cam->gameObject().getComponent<CameraBrain>(); brain && brain->isActiveAndEnabled()) brain->applyPose();
         drawScene(*cam);
-        postPassesFor(*cam, passes);
         for (PostPass p : passes) {
             runPost(p, current, 1 - current);
             current = 1 - current;
             ++stats.postPasses;
         }
     }
-    BindFramebuffer(GL_FRAMEBUFFER, targets[current].fbo);
-    Viewport(0, 0, width, height);
+    BindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : targets[current].fbo);
+    Viewport(ox, oy, width, height);
     drawUi();
-    haveFrame = true;
+    screenFrame = direct;
+    screenShown = false;
+    if (direct) {
+        screenViewport = {ox, oy, width, height};
+        haveFrame = false;  // what the offscreen frame holds is older
+    } else {
+        haveFrame = true;
+    }
 
     // Texts not drawn for a while give their textures back.
     if (frame % 300 == 0)
@@ -1291,11 +1331,23 @@ bool Renderer::ready() const { return impl_->ready; }
 
 void Renderer::render(World& world, int width, int height) {
     if (!impl_->ready || width <= 0 || height <= 0) return;
-    impl_->render(world, width, height);
+    impl_->render(world, width, height, nullptr, 0, 0);
 }
+
+void Renderer::renderToScreen(World& world, int drawableWidth, int drawableHeight, const PixelRect& viewport) {
+    if (!impl_->ready || viewport.width <= 0 || viewport.height <= 0) return;
+    impl_->render(world, viewport.width, viewport.height, &viewport, drawableWidth, drawableHeight);
+}
+
+void Renderer::setScreenHasDepth(bool depth) { impl_->screenHasDepth = depth; }
 
 void Renderer::present(int drawableWidth, int drawableHeight, const PixelRect& vp) {
     if (!impl_->ready) return;
+    if (impl_->screenFrame) {
+        // Already in place; the buffer swap that follows takes its pixels.
+        impl_->screenShown = true;
+        return;
+    }
     BindFramebuffer(GL_FRAMEBUFFER, 0);
     Viewport(0, 0, drawableWidth, drawableHeight);
     Disable(GL_SCISSOR_TEST);
@@ -1311,7 +1363,19 @@ void Renderer::present(int drawableWidth, int drawableHeight, const PixelRect& v
 }
 
 bool Renderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
-    if (!impl_->ready || !impl_->haveFrame) return false;
+    if (!impl_->ready) return false;
+    if (impl_->screenFrame) {
+        if (impl_->screenShown) return false;
+        const PixelRect& vp = impl_->screenViewport;
+        width = vp.width;
+        height = vp.height;
+        rgba.resize(static_cast<size_t>(vp.width) * static_cast<size_t>(vp.height) * 4);
+        BindFramebuffer(GL_FRAMEBUFFER, 0);
+        PixelStorei(GL_PACK_ALIGNMENT, 1);
+        ReadPixels(vp.x, vp.y, vp.width, vp.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return true;
+    }
+    if (!impl_->haveFrame) return false;
     const Impl::Target& t = impl_->targets[impl_->current];
     width = t.w;
     height = t.h;
@@ -1321,6 +1385,10 @@ bool Renderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
     ReadPixels(0, 0, t.w, t.h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     BindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
+}
+
+void Renderer::finish() {
+    if (impl_->ready) Finish();
 }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }

@@ -30,8 +30,7 @@ PixelRect letterboxViewport(int drawableWidth, int drawableHeight, int reference
 // objects sharing a mesh and texture cost one draw; then blended objects,
 // sprites and 3D text back to front; the camera's filters; then the UI
 // canvases (screen-space camera ones first, overlays on top), in hierarchy
-// order. The frame lives in an offscreen target, so it can be read back at any
-// time after it was drawn.
+// order.
 class Renderer {
 public:
     Renderer();
@@ -44,14 +43,26 @@ public:
     bool init(void* (*getProc)(const char*), std::string& error);
     bool ready() const;
 
-    // Draws the world's current state into a frame of `width` x `height`
-    // pixels (the letterboxed part of the window).
+    // Draws the world's current state into an offscreen frame of `width` x
+    // `height` pixels, which stays readable until the next frame.
     void render(World& world, int width, int height);
-    // Shows the last frame in `viewport` of the default framebuffer, bars
-    // black.
+    // Draws the world's current state into `viewport` of the window's own
+    // framebuffer (of `drawableWidth` x `drawableHeight`, bars black) when
+    // the main camera has no filter on and the window has a depth buffer
+    // (see setScreenHasDepth); otherwise offscreen as render() does, for
+    // present() to copy.
+    void renderToScreen(World& world, int drawableWidth, int drawableHeight, const PixelRect& viewport);
+    // Whether the window's framebuffer has depth, so frames may go there.
+    void setScreenHasDepth(bool depth);
+    // Puts the last frame in `viewport` of the default framebuffer, bars
+    // black, ready for the buffer swap.
     void present(int drawableWidth, int drawableHeight, const PixelRect& viewport);
-    // The last frame, RGBA bytes, bottom row first; false before any frame.
+    // The last frame, RGBA bytes, bottom row first; false before any frame,
+    // and for a frame drawn into the window once present() handed it over.
     bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
+
+    // Waits until the GL has carried out everything asked of it so far.
+    void finish();
 
     const RenderStats& stats() const;
 

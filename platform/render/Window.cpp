@@ -61,7 +61,7 @@ bool Window::open(World& world, std::string& error, int width, int height, const
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the frame has its own depth
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);  // frames without filters are drawn straight in
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -84,6 +84,9 @@ bool Window::open(World& world, std::string& error, int width, int height, const
         close();
         return false;
     }
+    int depthBits = 0;
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
+    renderer_->setScreenHasDepth(depthBits >= 16);
     world.setHeadless(false);
     lastPresent_ = SDL_GetPerformanceCounter();
     return true;
@@ -91,6 +94,7 @@ bool Window::open(World& world, std::string& error, int width, int height, const
 
 void Window::close() {
     renderer_ = std::make_unique<Renderer>();  // GL objects go while the context lives
+    drawnAny_ = drawnSincePresent_ = false;
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     context_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
@@ -209,9 +213,11 @@ void Window::pumpEvents() {
 
 void Window::draw() {
     if (!window_ || !world_) return;
-    const PixelRect vp = viewport();
-    renderer_->render(*world_, vp.width, vp.height);
+    int w, h;
+    drawableSize(w, h);
+    renderer_->renderToScreen(*world_, w, h, viewport());
     drawnSincePresent_ = true;
+    drawnAny_ = true;
 }
 
 void Window::present() {
@@ -243,7 +249,13 @@ void Window::present() {
 }
 
 bool Window::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
-    return window_ && renderer_->readFrame(rgba, width, height);
+    if (!window_) return false;
+    if (renderer_->readFrame(rgba, width, height)) return true;
+    if (!drawnAny_ || !world_) return false;
+    // The frame went to the screen with the last swap: the same state again, offscreen.
+    const PixelRect vp = viewport();
+    renderer_->render(*world_, vp.width, vp.height);
+    return renderer_->readFrame(rgba, width, height);
 }
 
 bool Window::captureTo(const std::string& path, std::string& error) {

@@ -25,7 +25,7 @@ class World;
 //   while (!world.quitRequested()) {
 //       w.pumpEvents();
 //       world.step(dt);
-//       w.draw();              // the frame, kept offscreen
+//       w.draw();              // the frame, straight into the window when no filter is on
 //       w.captureTo("a.png", error);  // optional: the frame just drawn
 //       w.present();           // on screen, then the frame cap
 //   }
@@ -44,14 +44,17 @@ public:
 
     // Hands every pending SDL event to the world.
     void pumpEvents();
-    // Draws the world's current state into the offscreen frame.
+    // Draws the world's current state (into the window's framebuffer when the
+    // camera has no filter on, else offscreen).
     void draw();
     // Shows the last drawn frame (drawing first if nothing was drawn since the
     // last present), then waits out the rest of the frame when capped.
     void present();
     // Writes the last drawn frame as a PNG; false with `error`.
     bool captureTo(const std::string& path, std::string& error);
-    // The last drawn frame, RGBA bottom row first.
+    // The last drawn frame, RGBA bottom row first. Once a frame drawn into
+    // the window has been presented its pixels are gone, and the world's
+    // state is drawn again offscreen to answer.
     bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
 
     void setFrameCap(bool on) { frameCap_ = on; }
@@ -72,6 +75,7 @@ private:
     void* context_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     bool drawnSincePresent_ = false;
+    bool drawnAny_ = false;
     bool frameCap_ = true;
     bool mouseDown_ = false;
     uint64_t lastPresent_ = 0;

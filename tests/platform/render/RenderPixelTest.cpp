@@ -271,4 +271,22 @@ TEST_F(RenderPixelTest, EveryBoxIsLitByTheLampBesideItHoweverManyLampsThereAre) 
     }
 }
 
+TEST_F(RenderPixelTest, AFrameReadAfterItWasShownIsTheSamePicture) {
+    // Without filters the frame is drawn into the window itself and its
+    // pixels go with the swap; reading it then draws the same state offscreen.
+    // The two targets' formats may round a blend differently by one step.
+    const std::vector<uint8_t> drawn = pixels;
+    window.present();
+    std::vector<uint8_t> again;
+    int w = 0, h = 0;
+    ASSERT_TRUE(window.readFrame(again, w, h));
+    ASSERT_EQ(w, width);
+    ASSERT_EQ(h, height);
+    ASSERT_EQ(again.size(), drawn.size());
+    int worst = 0;
+    for (size_t i = 0; i < again.size(); ++i)
+        worst = std::max(worst, std::abs(static_cast<int>(again[i]) - static_cast<int>(drawn[i])));
+    EXPECT_LE(worst, 1);
+}
+
 }  // namespace
