@@ -10,7 +10,8 @@ enum class LightType : int32_t { Directional = 0, Point = 1 };
 
 // A scene light. A directional light shines along its transform's forward
 // axis; a point light falls off to nothing at `range`. The renderer uses the
-// brightest active directional light and the nearest few point lights.
+// brightest active directional light, and lights each object with the four
+// strongest point lights that reach it (of the sixteen nearest the camera).
 class Light : public Component {
     ENG_COMPONENT(Light)
 public:
