@@ -21,7 +21,7 @@ namespace {
 // One character per cell, north (+Z) at the top, east (+X) to the right.
 //   #  wall            .  corridor        a..h  room floors (each its own colour)
 //   P  player start    D  drone start     0..3  revive points of checkpoint N
-//   T  toy sign        L  corridor lamp   I     intro doorway (first map)
+//   T  toy sign        L  corridor lamp   I     intro doorway (see introYaw)
 //   E  the map's end area, kept free for the end sequence
 // Markers stand on the floor of the room around them.
 
@@ -34,6 +34,13 @@ struct Plan {
     std::vector<std::string> rows;
     float startYaw;  // where the player looks at the start
     int toysMax;
+    // The intro rig is laid out as if its doors faced south, out of a closet
+    // north of the doorway; this yaw turns it to the doorway's real wall
+    // (0: closet to the north, 90: to the east), and introSide says on which
+    // hand of the figures' way out the start room is widest (+1 the rig's +X),
+    // which is where the wide shot stands.
+    float introYaw = 0;
+    int introSide = 1;
 };
 
 const Plan kMaps[] = {
@@ -70,9 +77,9 @@ const Plan kMaps[] = {
          "#ggg2gggg.....L.hhh1hhh#",
          "#ggggEEgg#######hhhhhhh#",
          "#gggg2ggg#######hhh1hhh#",
-         "#####.##########hhhhhhh#",
-         "#####L#############.####",
-         "#####.#############L####",
+         "#####.######eee#hhhhhhh#",
+         "#####L######eee####.####",
+         "#####.#######I#####L####",
          "#####.###aaaaaaaa##.####",
          "#####....aaaaaaaa...####",
          "#########aa0aaaPa#######",
@@ -89,8 +96,8 @@ const Plan kMaps[] = {
          "#cccccccc####dddddddddd#",
          "#cPcccc0c....dd1ddddddd#",
          "#ccTccccc####dddddd1ddd#",
-         "#cccDcccc####dddddddddd#",
-         "#cccc0ccc####dddddddddd#",
+         "#cccDcccc#ee#dddddddddd#",
+         "#cccc0cccIee#dddddddddd#",
          "#####.###############.##",
          "#####L###############L##",
          "#####.###############.##",
@@ -100,7 +107,7 @@ const Plan kMaps[] = {
          "#bbbbb2bb#####eeeeeeeee#",
          "########################",
      },
-     90, 10},
+     90, 10, 90, -1},
 };
 
 // Floor colour per room letter, and the tint of its lamp.
@@ -160,6 +167,13 @@ J lookAngles(float fx, float fy, float fz, float tx, float ty, float tz) {
     return vec(round3(pitch), round3(yaw), 0);
 }
 
+// One cell's step from the intro doorway into its closet: the rig's +Z turned
+// by its yaw, in plan rows (north is up) or columns.
+int closetStep(float yaw, bool column) {
+    const float rad = yaw * 3.14159265f / 180.0f;
+    return column ? static_cast<int>(std::lround(std::sin(rad))) : -static_cast<int>(std::lround(std::cos(rad)));
+}
+
 struct Grid {
     const Plan& plan;
     int rows() const { return static_cast<int>(plan.rows.size()); }
@@ -174,7 +188,11 @@ struct Grid {
     char floor(int r, int c) const {
         char ch = at(r, c);
         if (ch == '#') return '#';
-        if (ch == 'I') return 'e';  // the intro doorway opens onto the room north of it
+        if (ch == 'I') {
+            // The intro doorway is floored like the closet behind its doors.
+            const int dr = closetStep(plan.introYaw, false), dc = closetStep(plan.introYaw, true);
+            return floor(r + dr, c + dc);
+        }
         if (!isMarker(ch)) return ch;
         std::map<char, int> votes;
         for (int dr = -1; dr <= 1; ++dr)
@@ -363,20 +381,35 @@ J buildMap(const Plan& plan, int index, bool physics) {
     anchors["children"] = ach;
     J children = J::array({geometry, lights, anchors});
 
-    if (index == 0) {
-        // The opening sequence: two sliding doors in the doorway north of the
-        // start room, the child walking out, turning west and then south, the
-        // second figure following, and five cameras along the way.
-        int dr = 0, dc = 0;
-        for (int r = 0; r < g.rows(); ++r)
-            for (int c = 0; c < g.cols(); ++c)
-                if (g.at(r, c) == 'I') dr = r, dc = c;
-        const float doorX = g.x(dc), doorZ = g.z(dr) - kCell / 2 + 0.3f;
+    // The opening sequence, on every map that has a doorway for it: two
+    // sliding doors in the start room's wall, the child walking out, turning
+    // right and then left again, the second figure following, and five cameras
+    // along the way. The intro moves and turns its figures in the rig's own
+    // coordinates (out of the doors is -Z, the first turn faces -X), so the rig
+    // is built in those and turned as a whole to face the start room.
+    int dr = -1, dc = -1;
+    for (int r = 0; r < g.rows(); ++r)
+        for (int c = 0; c < g.cols(); ++c)
+            if (g.at(r, c) == 'I') dr = r, dc = c;
+    if (dr >= 0) {
+        const float yawRad = plan.introYaw * 3.14159265f / 180.0f;
+        const float cy = std::cos(yawRad), sy = std::sin(yawRad);
+        const float pivotX = g.x(dc), pivotZ = g.z(dr);
+        struct Local {
+            float x, z;
+        };
+        auto toLocal = [&](float wx, float wz) {
+            const float dx = wx - pivotX, dz = wz - pivotZ;
+            return Local{dx * cy - dz * sy, dx * sy + dz * cy};
+        };
         J intro = object("Intro");
+        intro["position"] = vec(pivotX, 0, pivotZ);
+        intro["rotation"] = vec(0, plan.introYaw, 0);
+        const float doorZ = -kCell / 2 + 0.3f;
         // The door rig is scaled so the doors' local coordinates are those the
         // intro and its skip put them at.
         J doors = object("IntroDoors");
-        doors["position"] = vec(doorX, 1.75f, doorZ);
+        doors["position"] = vec(0, 1.75f, doorZ);
         doors["scale"] = vec(40, 40, 40);
         auto panel = [&](const char* name, float lx, float lz) {
             J p = object(name);
@@ -393,11 +426,10 @@ J buildMap(const Plan& plan, int index, bool physics) {
         doors["children"] = J::array({panel("DoorLeft", -0.01869608f, -0.006f), panel("DoorRight", 0.01869607f, -0.005999994f),
                                       frameL, frameR, lintel});
 
-        const float startX = doorX, startZ = g.z(dr) + 1.0f;
         auto figure = [&](const char* name, float height, const char* bodyMat) {
             J f = object(name);
             f["active"] = false;
-            f["position"] = vec(startX, 0, startZ);
+            f["position"] = vec(0, 0, 1.0f);
             f["rotation"] = vec(0, 180, 0);
             // The capsule mesh is two units tall: half the body's height as its scale.
             J body = box("Body", 0, height * 0.45f, 0, 0.9f, height * 0.45f, 0.6f, bodyMat, false);
@@ -419,26 +451,32 @@ J buildMap(const Plan& plan, int index, bool physics) {
                                                                                   {{"path", "Body"}, {"time", 0.25f}, {"position", vec(0, 0.12f, 0)}},
                                                                                   {{"path", "Body"}, {"time", 0.5f}, {"position", vec(0, 0, 0)}}})}}})}}});
         J old = figure("OldPlayer", 3.0f, "FigureOld");
-        const float aX = doorX, aZ = g.z(dr + 1) - 1.0f;
+        const float aZ = -kCell - 1.0f;
         auto point = [&](const char* name, float x, float z) {
             J p = object(name);
             p["position"] = vec(x, 0, z);
             return p;
         };
-        J p0 = point("PosMoveIntro0", aX, aZ);
-        J p1 = point("PosMoveIntro1", aX - kCell, aZ);
-        J p2 = point("PosMoveIntro2", aX - kCell, aZ - kCell);
-        J pOld = point("PosMoveOldIntro", aX + 1.5f, g.z(dr + 1));
+        J p0 = point("PosMoveIntro0", 0, aZ);
+        J p1 = point("PosMoveIntro1", -kCell, aZ);
+        J p2 = point("PosMoveIntro2", -kCell, aZ - kCell);
+        J pOld = point("PosMoveOldIntro", 1.5f, -kCell);
+        // The last shot stands behind where the player starts, looking the
+        // way the player will, so the cut to the player's own view is short.
         const float eye = 2.6f;
+        const float startRad = plan.startYaw * 3.14159265f / 180.0f;
+        const Local from = toLocal(spawnX - 2 * std::sin(startRad), spawnZ - 2 * std::cos(startRad));
+        const Local to = toLocal(spawnX + 4 * std::sin(startRad), spawnZ + 4 * std::cos(startRad));
+        const float side = static_cast<float>(plan.introSide);
         struct Shot {
             float x, y, z, tx, ty, tz;
         };
         const Shot shots[5] = {
-            {doorX + 1.0f, 2.0f, doorZ - 4.0f, doorX, 1.6f, doorZ},                  // close on the doors
-            {doorX + 2.5f * kCell, 5.8f, aZ - 2 * kCell, doorX - 2, 0.8f, aZ + 2},   // wide over the room
-            {doorX - 1.0f, 2.2f, doorZ - 5.0f, doorX, 1.8f, doorZ},                  // the doors again, for the second figure
-            {doorX + 1.5f, 3.2f, g.z(dr + 2) - 1.0f, doorX, 1.5f, g.z(dr + 1)},      // over the figure's shoulder
-            {g.x(6), eye + 0.6f, g.z(6) + 2.0f, g.x(6), eye, g.z(6) - 4.0f},         // down to where the player starts
+            {1.0f, 2.0f, doorZ - 4.0f, 0, 1.6f, doorZ},                                  // close on the doors
+            {side * 2.5f * kCell, 5.8f, aZ - 2 * kCell, -side * 2, 0.8f, aZ + 2},        // wide over the room
+            {-1.0f, 2.2f, doorZ - 5.0f, 0, 1.8f, doorZ},                                 // the doors again, for the second figure
+            {1.5f, 3.2f, -2 * kCell - 1.0f, 0, 1.5f, -kCell},                            // over the figure's shoulder
+            {round3(from.x), eye + 0.6f, round3(from.z), round3(to.x), eye, round3(to.z)},  // down to where the player starts
         };
         J cams = J::array();
         J camRefs = J::array();
@@ -462,6 +500,8 @@ J buildMap(const Plan& plan, int index, bool physics) {
         map["posMoveIntro"] = J::array({"Intro/PosMoveIntro0", "Intro/PosMoveIntro1", "Intro/PosMoveIntro2"});
         map["posMoveOldIntro"] = "Intro/PosMoveOldIntro";
         map["doorIntro"] = J::array({"Intro/IntroDoors/DoorLeft", "Intro/IntroDoors/DoorRight"});
+    }
+    if (index == 0) {
         // The bird flock's parent; the flock itself comes with the monsters.
         J birds = object("ParentBirds");
         birds["position"] = vec(g.x(14), 0, g.z(6));
