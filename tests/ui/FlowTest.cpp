@@ -1,12 +1,14 @@
 // The shipped scenes end to end, headless: the loading bar into the game
-// scene, the home screen's play button into the intro and its skip, a chapter
-// button straight into play, and a scripted run of the real program.
+// scene, the home screen's play button into the intro and its skip (on every
+// map, since the button continues at LEVEL), a chapter button straight into
+// play, and a scripted run of the real program.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "audio/AudioManager.h"
 #include "core/GameController.h"
@@ -16,6 +18,7 @@
 #include "platform/World.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/scene/SceneLoader.h"
@@ -133,6 +136,133 @@ TEST_F(Flow, ChapterButtonStartsItsMapWithoutTheIntro) {
     EXPECT_EQ(activeIntroCameras(), 0);
     EXPECT_EQ(Prefs::LEVEL, 2);
 }
+
+// ---- the intro on the later maps ------------------------------------------------
+// With LEVEL at 1 or 2 the play button runs the intro over the second or third
+// map, which must carry its own rig in its own start room: an intro over a map
+// without one leaves the player hidden for 30 s with nothing to watch.
+
+class LaterMapIntro : public Flow {
+protected:
+    MapController* map = nullptr;
+
+    void playFromHome(int level) {
+        Prefs::LEVEL = level;
+        load(1);
+        run(0.1);
+        ASSERT_EQ(screen(), "HomeUI");
+        UIManager::ins->homeUI->PlayGame();
+        ASSERT_EQ(screen(), "IntroUI");
+        ASSERT_EQ(GameController::ins->numLevel, level);
+        map = MapController::ins.get();
+        ASSERT_NE(map, nullptr);
+        ASSERT_EQ(map->camIntro.size(), 5u);
+        ASSERT_EQ(map->posMoveIntro.size(), 3u);
+        ASSERT_EQ(map->doorIntro.size(), 2u);
+        for (auto& c : map->camIntro) ASSERT_TRUE(c);
+        for (auto& p : map->posMoveIntro) ASSERT_TRUE(p);
+        ASSERT_TRUE(map->doorIntro[0] && map->doorIntro[1]);
+        ASSERT_TRUE(map->childPlayer && map->oldPlayer && map->posMoveOldIntro);
+    }
+
+    eng::PhysicsWorld& physics() { return eng::PhysicsWorld::of(world); }
+
+    // The name of the first wall on the straight line between two points, or
+    // "" when none stands in between.
+    std::string wallBetween(const eng::Vec3& a, const eng::Vec3& b) {
+        const eng::Vec3 d = b - a;
+        const float len = glm::length(d);
+        eng::RaycastHit hit;
+        if (!physics().raycast({a, d / len}, len, hit)) return "";
+        const std::string name = hit.transform() ? hit.transform()->gameObject().name() : "?";
+        return name.rfind("Wall", 0) == 0 ? name : "";
+    }
+
+    eng::Vec3 startEye() const { return map->spawnPlayer->position() + eng::Vec3(0, 2.6f, 0); }
+
+    void expectInPlayWithThePlayerShownAndGrounded() {
+        EXPECT_EQ(screen(), "GamePlay");
+        EXPECT_EQ(activeIntroCameras(), 0);
+        EXPECT_FALSE(map->childPlayer->gameObject().activeSelf());
+        EXPECT_FALSE(map->oldPlayer->activeSelf());
+        ASSERT_TRUE(GameController::ins->playerMovement);
+        PlayerMovement& p = *GameController::ins->playerMovement;
+        EXPECT_TRUE(p.gameObject().activeInHierarchy());
+        run(0.5);
+        EXPECT_TRUE(p.isGrounded);
+        const eng::Vec3 at = p.transform().position(), start = map->spawnPlayer->position();
+        EXPECT_NEAR(at.y, 0.0f, 0.3f);
+        EXPECT_NEAR(at.x, start.x, 0.5f);
+        EXPECT_NEAR(at.z, start.z, 0.5f);
+    }
+};
+
+class LaterMapFullIntro : public LaterMapIntro, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LaterMapFullIntro, RigStandsInTheMapsOwnStartRoom) {
+    playFromHome(GetParam());
+    run(0.1);  // the colliders have taken their places
+    // Every shot is taken from open floor within sight of the start, and the
+    // figures walk on that room's floor.
+    for (size_t i = 0; i < map->camIntro.size(); ++i) {
+        const eng::Vec3 cam = map->camIntro[i]->transform().position();
+        EXPECT_FALSE(physics().checkSphere(cam, 0.3f, eng::kAllLayers)) << "camera " << i << " is inside something";
+        EXPECT_EQ(wallBetween(cam, startEye()), "") << "camera " << i << " does not see the start";
+    }
+    std::vector<eng::Transform*> walk;
+    for (auto& p : map->posMoveIntro) walk.push_back(p.get());
+    walk.push_back(map->posMoveOldIntro.get());
+    for (size_t i = 0; i < walk.size(); ++i) {
+        const eng::Vec3 at = walk[i]->position();
+        eng::RaycastHit hit;
+        ASSERT_TRUE(physics().raycast({at + eng::Vec3(0, 1, 0), {0, -1, 0}}, 2, hit)) << "walk target " << i;
+        EXPECT_NEAR(hit.point.y, 0.0f, 0.05f) << "walk target " << i;
+        EXPECT_EQ(wallBetween(at + eng::Vec3(0, 1.5f, 0), startEye()), "") << "walk target " << i;
+    }
+}
+
+TEST_P(LaterMapFullIntro, PlayLandsInPlayAfterThirtySeconds) {
+    playFromHome(GetParam());
+    run(29.8);
+    EXPECT_EQ(screen(), "IntroUI");
+    EXPECT_EQ(activeIntroCameras(), 1) << "the last shot is still up";
+    EXPECT_FALSE(GameController::ins->playerMovement->gameObject().activeSelf());
+    run(0.4);
+    expectInPlayWithThePlayerShownAndGrounded();
+    EXPECT_EQ(eng::Analytics::of(world).count("PLAY_LEVEL_00" + std::to_string(GetParam() + 1)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondAndThirdMap, LaterMapFullIntro, ::testing::Values(1, 2));
+
+// Skips while a tween is pending: the first fade, the doors opening for the
+// child, the doors opening for the second figure.
+class LaterMapSkip : public LaterMapIntro, public ::testing::WithParamInterface<std::tuple<int, double>> {};
+
+TEST_P(LaterMapSkip, SkipPutsTheRigAwayWithTheDoorsClosed) {
+    const auto [level, skipAt] = GetParam();
+    playFromHome(level);
+    run(skipAt);
+    UIManager::ins->introUI->SkipIntro();
+    run(6);  // whatever was pending has had its time
+    EXPECT_FLOAT_EQ(map->introBlendTime(), 0);
+    EXPECT_NEAR(map->doorIntro[0]->localPosition().x, -0.01869608f, 1e-6f);
+    EXPECT_NEAR(map->doorIntro[1]->localPosition().x, 0.01869607f, 1e-6f);
+    // Closed means the doorway is shut where the player could walk through it:
+    // from the room side, each half of the doorway meets its own door.
+    eng::Transform* frame = map->doorIntro[0]->parent();
+    ASSERT_NE(frame, nullptr);
+    const eng::Vec3 fwd = frame->forward(), right = frame->right();
+    const std::pair<float, eng::Transform*> halves[] = {{-0.75f, map->doorIntro[0].get()}, {0.75f, map->doorIntro[1].get()}};
+    for (const auto& [offset, door] : halves) {
+        eng::RaycastHit hit;
+        ASSERT_TRUE(physics().raycast({frame->position() - fwd * 2.0f + right * offset, fwd}, 3, hit)) << offset;
+        EXPECT_EQ(hit.transform(), door) << offset;
+    }
+    expectInPlayWithThePlayerShownAndGrounded();
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondAndThirdMap, LaterMapSkip,
+                         ::testing::Combine(::testing::Values(1, 2), ::testing::Values(0.3, 10.0, 15.9)));
 
 // Every map row starts: its template loads, the player stands on the floor
 // at the map's start and stays there.
