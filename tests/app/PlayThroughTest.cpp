@@ -1,5 +1,6 @@
 // The real keycard binary, headless, playing whole sessions from scenario
-// files kept beside this test: a fresh installation and a returning player.
+// files kept beside this test: a fresh installation, a returning player, and
+// a player already past the first map.
 // Each run must end with every expectation held; afterwards the analytics file
 // it wrote must hold the level events in the order they were logged.
 #include <gtest/gtest.h>
@@ -42,6 +43,10 @@ TEST(PlayThrough, ScenarioSessionsOfTheRealProgram) {
          R"({ "First_Game": 1, "Level": 1, "Level_Start": 1, "Save_Sensitivity": 1.0,
               "Save_VolumeMusic": 1.0, "Save_VolumeSound": 0.5 })",
          {"PLAY_LEVEL_001", "START_LEVEL_002", "PLAY_LEVEL_002"}},
+        // The play button from the second map on: each later map's intro
+        // watched whole and skipped, every one a play of that map.
+        {"later_maps.scenario", R"({ "First_Game": 1, "Level": 1, "Level_Start": 1 })",
+         {"START_LEVEL_002", "PLAY_LEVEL_002", "PLAY_LEVEL_002", "START_LEVEL_003", "PLAY_LEVEL_003", "PLAY_LEVEL_003"}},
     };
     const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "keycard";
     ASSERT_TRUE(fs::exists(exe)) << exe << " is built with the tests";
