@@ -48,16 +48,21 @@ namespace {
 using namespace gl;
 
 constexpr int kLightsPerInstance = 4;
-constexpr int kMaxFrameLights = 16;  // point lights known to a frame (the shader's array size)
-constexpr int kLitVariants = kLightsPerInstance + 2;  // lit with 0..4 point lights, then unlit
-constexpr int kUnlitVariant = kLightsPerInstance + 1;
+constexpr int kMaxFrameLights = 16;  // point lights known to a frame (the shader's arrays hold one more: none)
+constexpr int kUnlitVariant = kLightsPerInstance + 1;   // after lit with 0..4 point lights per pixel
+constexpr int kVertexLitVariant = kLightsPerInstance + 2;
+constexpr int kLitVariants = kLightsPerInstance + 3;
+// Props this small, with every lamp that reaches them at least twice their
+// size away, are lit at their corners: the light barely changes across them.
+constexpr float kVertexLitHalfSize = 1.5f;
 
 // Each instance is lit by the sun, the ambient light and up to four point
 // lights of its own (the nearest that reach it), picked on the CPU: a map has
 // a lamp in every room and corridor, more than one fixed set could cover.
 // The program comes in one variant per count of point lights, so software GL
-// runs no loop or branch per pixel; unlit materials have their own.
-const char* kLitVertex = R"(#version 330 core
+// runs no loop or branch per pixel; unlit materials have their own, and so
+// do small props lit at their vertices.
+const char* kLitVertexBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -73,17 +78,31 @@ uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uCameraFwd;
 uniform float uFogScale;
-uniform vec4 uPointPosInvRange[16];
-uniform vec3 uPointColor[16];
+uniform vec4 uPointPosInvRange[17];
+uniform vec3 uPointColor[17];
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 flat out vec4 vColor;
 flat out vec3 vEmission;
 out float vFog;
+#ifdef VERTEX_LIT
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec3 vLight;
+vec3 pointLight(vec4 pr, vec3 color, vec3 n, vec3 p) {
+    vec3 d = pr.xyz - p;
+    float d2 = max(dot(d, d), 1e-8);
+    float inv = inversesqrt(d2);
+    float att = clamp(1.0 - d2 * inv * pr.w, 0.0, 1.0);
+    return color * (att * att * max(dot(n, d) * inv, 0.0));
+}
+#else
 // The instance's lights, looked up once per vertex rather than per pixel.
 flat out vec4 vL0, vL1, vL2, vL3;
 flat out vec3 vC0, vC1, vC2, vC3;
+#endif
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 wp = m * vec4(aPos, 1.0);
@@ -98,6 +117,14 @@ void main() {
     // exactly; the fog curve itself is taken per pixel.
     vFog = dot(wp.xyz - uCameraPos, uCameraFwd) * uFogScale;
     ivec4 li = ivec4(iLights);
+#ifdef VERTEX_LIT
+    vec3 n = normalize(vNormal);
+    vLight = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0) +
+             pointLight(uPointPosInvRange[li.x], uPointColor[li.x], n, wp.xyz) +
+             pointLight(uPointPosInvRange[li.y], uPointColor[li.y], n, wp.xyz) +
+             pointLight(uPointPosInvRange[li.z], uPointColor[li.z], n, wp.xyz) +
+             pointLight(uPointPosInvRange[li.w], uPointColor[li.w], n, wp.xyz);
+#else
     vL0 = uPointPosInvRange[li.x];
     vL1 = uPointPosInvRange[li.y];
     vL2 = uPointPosInvRange[li.z];
@@ -106,6 +133,7 @@ void main() {
     vC1 = uPointColor[li.y];
     vC2 = uPointColor[li.z];
     vC3 = uPointColor[li.w];
+#endif
     gl_Position = uViewProj * wp;
 }
 )";
@@ -117,8 +145,12 @@ in vec2 vUv;
 flat in vec4 vColor;
 flat in vec3 vEmission;
 in float vFog;
+#ifdef VERTEX_LIT
+in vec3 vLight;
+#else
 flat in vec4 vL0, vL1, vL2, vL3;
 flat in vec3 vC0, vC1, vC2, vC3;
+#endif
 uniform sampler2D uTex;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -135,7 +167,9 @@ vec3 pointLight(vec4 pr, vec3 color, vec3 n) {
 void main() {
     vec4 base = texture(uTex, vUv) * vColor;
     vec3 rgb = base.rgb;
-#ifndef UNLIT
+#if defined(VERTEX_LIT)
+    rgb *= vLight;
+#elif !defined(UNLIT)
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
 #if POINT_LIGHTS > 0
@@ -374,8 +408,9 @@ struct Renderer::Impl {
     std::vector<const Light*> lights;
     // This frame's point lights for the shader.
     int frameLightCount = 0;
-    float framePosInvRange[kMaxFrameLights * 4] = {0};
-    float frameColor[kMaxFrameLights * 3] = {0};
+    // One entry past the lights: none, for the slots of instances with fewer.
+    float framePosInvRange[(kMaxFrameLights + 1) * 4] = {0};
+    float frameColor[(kMaxFrameLights + 1) * 3] = {0};
     Vec4 frameLightSphere[kMaxFrameLights];  // position, range
     float frameLightPower[kMaxFrameLights] = {0};
     std::vector<std::pair<float, const Light*>> lightOrder;
@@ -454,11 +489,12 @@ Renderer::Impl::~Impl() {
 bool Renderer::Impl::init(std::string& error) {
     auto u = [](GLuint p, const char* n) { return GetUniformLocation(p, n); };
     for (int v = 0; v < kLitVariants; ++v) {
-        const std::string head = v == kUnlitVariant ? std::string("#version 330 core\n#define UNLIT 1\n#define POINT_LIGHTS 0\n")
-                                                    : "#version 330 core\n#define POINT_LIGHTS " + std::to_string(v) + "\n";
-        const std::string fs = head + kLitFragmentBody;
+        const std::string head = v == kUnlitVariant       ? std::string("#version 330 core\n#define UNLIT 1\n#define POINT_LIGHTS 0\n")
+                                 : v == kVertexLitVariant ? std::string("#version 330 core\n#define VERTEX_LIT 1\n#define POINT_LIGHTS 0\n")
+                                                          : "#version 330 core\n#define POINT_LIGHTS " + std::to_string(v) + "\n";
+        const std::string vs = head + kLitVertexBody, fs = head + kLitFragmentBody;
         LitProgram& p = lit[v];
-        p.id = link(kLitVertex, fs.c_str(), error);
+        p.id = link(vs.c_str(), fs.c_str(), error);
         if (!p.id) return false;
         p.viewProj = u(p.id, "uViewProj");
         p.tex = u(p.id, "uTex");
@@ -842,16 +878,14 @@ void Renderer::Impl::gatherPointLights(const Vec3& camPos) {
         std::partial_sort(lightOrder.begin(), lightOrder.begin() + kMaxFrameLights, lightOrder.end(),
                           [](const auto& a, const auto& b) { return a.first < b.first; });
     frameLightCount = static_cast<int>(std::min(lightOrder.size(), static_cast<size_t>(kMaxFrameLights)));
-    for (int i = 0; i < kMaxFrameLights; ++i) {
+    for (int i = 0; i <= kMaxFrameLights; ++i) {
         float* pr = framePosInvRange + i * 4;
         float* c = frameColor + i * 3;
         if (i >= frameLightCount) {
-            // Of no reach and no colour: instances with fewer lights never index here.
+            // Of no reach and no colour.
             pr[0] = pr[1] = pr[2] = 0;
             pr[3] = 1e6f;
             c[0] = c[1] = c[2] = 0;
-            frameLightSphere[i] = Vec4{0, 0, 0, 0};
-            frameLightPower[i] = 0;
             continue;
         }
         const Light* l = lightOrder[static_cast<size_t>(i)].second;
@@ -867,6 +901,7 @@ void Renderer::Impl::pickLights(MeshItem& it) const {
     // The strongest lights at the instance's nearest point to each.
     int best[kLightsPerInstance];
     float score[kLightsPerInstance];
+    float nearest = 1e30f;  // of the lights that reach the instance
     int n = 0;
     if (!it.unlit)
         for (int i = 0; i < frameLightCount; ++i) {
@@ -875,6 +910,7 @@ void Renderer::Impl::pickLights(MeshItem& it) const {
             const Vec3 q = glm::clamp(p, it.center - it.half, it.center + it.half);
             const float d = glm::length(p - q);
             if (d >= range) continue;
+            nearest = std::min(nearest, d);
             const float a = 1.0f - d / range;
             const float sc = a * a * frameLightPower[i];
             int k = n < kLightsPerInstance ? n++ : kLightsPerInstance;
@@ -889,8 +925,11 @@ void Renderer::Impl::pickLights(MeshItem& it) const {
             best[k] = i;
             score[k] = sc;
         }
-    for (int k = 0; k < kLightsPerInstance; ++k) it.data.lights[k] = static_cast<float>(k < n ? best[k] : 0);
-    it.variant = static_cast<uint8_t>(it.unlit ? kUnlitVariant : n);
+    for (int k = 0; k < kLightsPerInstance; ++k) it.data.lights[k] = static_cast<float>(k < n ? best[k] : kMaxFrameLights);
+    const float size = std::max({it.half.x, it.half.y, it.half.z});
+    if (it.unlit) it.variant = kUnlitVariant;
+    else if (n > 0 && size <= kVertexLitHalfSize && nearest >= 2 * size) it.variant = kVertexLitVariant;
+    else it.variant = static_cast<uint8_t>(n);
 }
 
 void Renderer::Impl::useLit(int variant) {
@@ -909,8 +948,8 @@ void Renderer::Impl::useLit(int variant) {
     Uniform3f(p.lightColor, fu.lightColor.x, fu.lightColor.y, fu.lightColor.z);
     Uniform3f(p.ambient, fu.ambient.x, fu.ambient.y, fu.ambient.z);
     if (variant > 0) {
-        Uniform4fv(p.pointPosInvRange, kMaxFrameLights, framePosInvRange);
-        Uniform3fv(p.pointColor, kMaxFrameLights, frameColor);
+        Uniform4fv(p.pointPosInvRange, kMaxFrameLights + 1, framePosInvRange);
+        Uniform3fv(p.pointColor, kMaxFrameLights + 1, frameColor);
     }
 }
 

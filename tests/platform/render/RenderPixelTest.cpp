@@ -271,6 +271,44 @@ TEST_F(RenderPixelTest, EveryBoxIsLitByTheLampBesideItHoweverManyLampsThereAre) 
     }
 }
 
+TEST_F(RenderPixelTest, SmallPropsAndBigWallsAreLitByTheirLampsAlike) {
+    // A prop small next to its distance from the lamp is lit at its corners,
+    // a wall of the same make per pixel; both must show the lamp's colour,
+    // and the prop about as brightly as the wall next to it.
+    world->find("Sun")->setActive(false);
+    auto* white = static_cast<Material*>(world->assets().add(Material::kAssetKind, "PropTest/White", std::make_unique<Material>()));
+    struct Case {
+        const char* name;
+        Vec3 at, scale;
+    };
+    const Case cases[] = {{"prop", {-1.0f, 1.5f, -2.0f}, {0.4f, 0.4f, 0.4f}}, {"wall", {1.2f, 1.5f, -2.0f}, {1.6f, 1.6f, 0.4f}}};
+    for (const Case& c : cases) {
+        GameObject* o = world->createObject(c.name);
+        o->transform().setLocalPosition(c.at);
+        o->transform().setLocalScale(c.scale);
+        o->addComponent<MeshRenderer>()->setSharedMaterial(0, white);
+    }
+    GameObject* lamp = world->createObject("PropTestLamp");
+    lamp->transform().setLocalPosition({0.1f, 1.5f, -3.4f});
+    auto* l = lamp->addComponent<Light>();
+    l->type = LightType::Point;
+    l->color = {0, 1, 0, 1};
+    l->intensity = 1.2f;
+    l->range = 4;
+    world->step(1.0 / 60);
+    draw();
+    int green[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        // Points of the two faces as far to either side of the lamp.
+        const Vec3 face{i == 0 ? -0.9f : 1.1f, 1.5f, -2.0f - cases[i].scale.z * 0.5f - 0.01f};
+        const Px p = atWorld(face);
+        EXPECT_GT(p.g, 2 * p.r) << p.r << "," << p.g << "," << p.b;
+        green[i] = p.g;
+    }
+    EXPECT_NEAR(green[0], green[1], 40);
+}
+
 TEST_F(RenderPixelTest, AFrameReadAfterItWasShownIsTheSamePicture) {
     // Without filters the frame is drawn into the window itself and its
     // pixels go with the swap; reading it then draws the same state offscreen.
