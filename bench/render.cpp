@@ -1,15 +1,30 @@
 // Drawing cost under the offscreen video driver (software GL on this kind of
-// machine): a map-sized scene of about 300 objects at 1280x720, and a cold
-// start from no window to the first frame on screen. Goals: 60 frames per
-// second or more on 2 cores, first frame within 400 ms.
+// machine): a map-sized scene of about 300 objects at 1280x720, the game's
+// own three maps in play, and a cold start from no window to the first frame
+// on screen. Goals: 60 frames per second or more on 2 cores, first frame
+// within 400 ms.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 
+#include "core/GameController.h"
+#include "core/MapController.h"
 #include "platform/Camera.h"
+#include "platform/Log.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/Settings.h"
+#include "platform/ui/UiSystem.h"
+#include "ui/ChooseChapter.h"
+#include "ui/HomeUI.h"
+#include "ui/UIManager.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "platform/render/CameraBrain.h"
@@ -100,6 +115,68 @@ void BM_MapSceneFrame(benchmark::State& state) {
     state.counters["instances"] = window.renderer().stats().meshInstances;
 }
 BENCHMARK(BM_MapSceneFrame)->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The real game in its window: started as the program starts it, then map N
+// (0..2) begun from its chapter button, the player standing at the start and
+// looking the way the map turns them, the in-game screen over it.
+void BM_GameMapFrame(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    Log::setEchoLevel(LogLevel::Error);
+    const std::string data = std::string(KEYCARD_SOURCE_DIR) + "/assets";
+    const fs::path prefs = fs::temp_directory_path() / ("keycard-bench-render-" + std::to_string(::getpid()) + ".json");
+    fs::remove(prefs);
+    World world;
+    world.assets().setDataDir(data);
+    world.addSystem<Settings>();
+    world.prefs().open(prefs.string());
+    installPhysics(world);
+    registerRenderAssets(world.assets());
+    installAudio(world);
+    installUi(world);
+    SceneLoader loader(data);
+    std::string error;
+    Window window;
+    if (!loader.open(error) || !window.open(world, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    window.setFrameCap(false);
+    world.setSceneProvider(&loader);
+    if (!world.loadSceneNow(0, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto frame = [&] {
+        world.step(1.0 / 60);
+        window.draw();
+        window.present();
+        window.renderer().finish();
+    };
+    for (int i = 0; i < 400 && world.activeSceneIndex() != 1; ++i) frame();
+    for (int i = 0; i < 30; ++i) frame();
+    UIManager* ui = UIManager::ins.get();
+    const size_t map = static_cast<size_t>(state.range(0));
+    ChooseChapter* chapter = ui && ui->homeUI && map < ui->homeUI->chooseChapter.size() ? ui->homeUI->chooseChapter[map].get() : nullptr;
+    if (!chapter) {
+        state.SkipWithError("the home screen with its chapter buttons did not come up");
+        fs::remove(prefs);
+        return;
+    }
+    chapter->PlayChapter();
+    for (int i = 0; i < 120; ++i) frame();
+    if (!MapController::ins) {
+        state.SkipWithError("the map is not in play");
+        fs::remove(prefs);
+        return;
+    }
+    for (auto _ : state) frame();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["drawCalls"] = window.renderer().stats().drawCalls;
+    state.counters["instances"] = window.renderer().stats().meshInstances;
+    window.close();
+    fs::remove(prefs);
+}
+BENCHMARK(BM_GameMapFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // From nothing (no video subsystem, no window) to the first frame drawn,
 // shown and read back, with the render test scene.
