@@ -81,16 +81,21 @@ void buildMapScene(World& w, int objects) {
     }
 }
 
-void BM_MapSceneFrame(benchmark::State& state) {
-    World world;
+// Gives the world the shipped render assets and opens its window; false (the
+// benchmark skipped with the reason) when no GL context can be made.
+bool openWithAssets(World& world, Window& window, benchmark::State& state) {
     world.assets().setDataDir(KEYCARD_SOURCE_DIR "/assets");
     registerRenderAssets(world.assets());
-    Window window;
     std::string error;
-    if (!window.open(world, error)) {
-        state.SkipWithError(("no GL context: " + error).c_str());
-        return;
-    }
+    if (window.open(world, error)) return true;
+    state.SkipWithError(("no GL context: " + error).c_str());
+    return false;
+}
+
+void BM_MapSceneFrame(benchmark::State& state) {
+    World world;
+    Window window;
+    if (!openWithAssets(world, window, state)) return;
     window.setFrameCap(false);
     buildMapScene(world, static_cast<int>(state.range(0)));
     for (int i = 0; i < 5; ++i) {
@@ -185,14 +190,8 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
         if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         const auto t0 = std::chrono::steady_clock::now();
         World world;
-        world.assets().setDataDir(KEYCARD_SOURCE_DIR "/assets");
-        registerRenderAssets(world.assets());
         Window window;
-        std::string error;
-        if (!window.open(world, error)) {
-            state.SkipWithError(("no GL context: " + error).c_str());
-            return;
-        }
+        if (!openWithAssets(world, window, state)) return;
         buildRenderTestScene(world);
         world.step(1.0 / 60);
         window.draw();
