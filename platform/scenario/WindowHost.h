@@ -14,6 +14,9 @@ public:
     struct Options {
         std::string screenshot;    // PNG to write, empty for none
         double screenshotAt = -1;  // game seconds of the frame to write
+        // Object path of a virtual camera whose view the screenshot shows
+        // instead of the main camera's; empty for the main camera.
+        std::string screenshotCamera;
     };
     using Factory = std::unique_ptr<WindowHost> (*)();
 
@@ -26,6 +29,8 @@ public:
     // screenshot) is done; the program then ends with exitStatus().
     virtual bool frame(World& world) = 0;
     virtual int exitStatus() const { return 0; }
+    // Whether a screenshot was asked for and has not been taken (yet).
+    virtual bool screenshotPending() const { return false; }
 
     static void setFactory(Factory f);
     static Factory factory();

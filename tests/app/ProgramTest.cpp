@@ -64,9 +64,10 @@ TEST(ProgramArgs, ParsesEveryFlag) {
     EXPECT_EQ(o.data, "dir");
 
     ProgramOptions w;
-    ASSERT_EQ(Program::parseArgs({"--screenshot", "shot.png", "--at", "2.5"}, w, msg), -1) << msg;
+    ASSERT_EQ(Program::parseArgs({"--screenshot", "shot.png", "--at", "2.5", "--camera", "Map1/Cam"}, w, msg), -1) << msg;
     EXPECT_EQ(w.screenshot, "shot.png");
     EXPECT_DOUBLE_EQ(w.screenshotAt, 2.5);
+    EXPECT_EQ(w.screenshotCamera, "Map1/Cam");
 
     ProgramOptions h;
     EXPECT_EQ(Program::parseArgs({"--help"}, h, msg), 0);
@@ -83,6 +84,7 @@ TEST(ProgramArgs, RefusesBadFlagsWithOneLine) {
         {{"--at", "1"}, "--at goes with --screenshot"},
         {{"--screenshot", "a.png"}, "--screenshot needs --at SECONDS"},
         {{"--headless", "--screenshot", "a.png", "--at", "1"}, "--screenshot needs the window"},
+        {{"--camera", "Map1/Cam"}, "--camera goes with --screenshot"},
     };
     for (auto& [args, message] : cases) {
         ProgramOptions o;
