@@ -49,6 +49,7 @@ std::string Program::usage() {
            "  --data DIR          assets folder (default: $KEYCARD_DATA, else assets)\n"
            "  --screenshot FILE   save the window's picture ...\n"
            "  --at SECONDS        ... at this many seconds into the run\n"
+           "  --camera PATH       ... seen from this virtual camera (an object path)\n"
            "  --frame-stats       at the end of a window run, print the frame times\n"
            "                      (median, 99th percentile) and the peak memory\n"
            "  --stats-from SECONDS  ... counting only frames after this many seconds\n";
@@ -83,6 +84,8 @@ int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, 
             if (!value(o.data)) return 2;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return 2;
+        } else if (a == "--camera") {
+            if (!value(o.screenshotCamera)) return 2;
         } else if (a == "--seed") {
             if (!value(v)) return 2;
             if (!parseU64(v, o.seed)) {
@@ -116,6 +119,10 @@ int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, 
     }
     if (o.screenshotAt >= 0 && o.screenshot.empty()) {
         message = "keycard: --at goes with --screenshot";
+        return 2;
+    }
+    if (!o.screenshotCamera.empty() && o.screenshot.empty()) {
+        message = "keycard: --camera goes with --screenshot";
         return 2;
     }
     if (!o.screenshot.empty() && o.screenshotAt < 0) {
@@ -210,6 +217,7 @@ int Program::runWindow() {
     wo.screenshotAt = options_.screenshotAt;
     wo.frameStats = options_.frameStats;
     wo.frameStatsFrom = options_.frameStatsFrom;
+    wo.screenshotCamera = options_.screenshotCamera;
     std::string err;
     if (!window || !window->open(w, wo, err)) {
         std::fprintf(stderr, "keycard: the window does not open: %s\n", err.c_str());
@@ -224,11 +232,24 @@ int Program::runWindow() {
             if (!open) world.requestQuit();
         });
         eng::ScenarioStatus st = runner.runFile(options_.scenario);
-        if (!st) std::fprintf(stderr, "%s\n", st.message.c_str());
+        // A window that ended the run has said why (a screenshot it could not
+        // take); one that ended it by taking the screenshot did what was
+        // asked, and the script stopping there is no failure.
         window->report();
-        return st.code != 0 ? st.code : window->exitStatus();
+        if (window->exitStatus() != 0) return window->exitStatus();
+        const bool shotTaken = !open && !options_.screenshot.empty() && !window->screenshotPending();
+        if (!st && !shotTaken) {
+            std::fprintf(stderr, "%s\n", st.message.c_str());
+            return st.code;
+        }
+    } else {
+        while (!w.quitRequested() && window->frame(w)) {
+        }
     }
-    while (!w.quitRequested() && window->frame(w)) {
+    if (window->screenshotPending()) {
+        std::fprintf(stderr, "keycard: no screenshot written: the run ended at %.2f s, before --at %g\n", w.time().time,
+                     options_.screenshotAt);
+        return window->exitStatus() != 0 ? window->exitStatus() : 1;
     }
     window->report();
     return window->exitStatus();

@@ -16,6 +16,9 @@ public:
         double screenshotAt = -1;  // game seconds of the frame to write
         bool frameStats = false;   // report frame times at the end
         double frameStatsFrom = 0; // real seconds of the run before frames count
+        // Object path of a virtual camera whose view the screenshot shows
+        // instead of the main camera's; empty for the main camera.
+        std::string screenshotCamera;
     };
     using Factory = std::unique_ptr<WindowHost> (*)();
 
@@ -31,6 +34,8 @@ public:
     // At the end of the run: prints what was asked for in Options (frame
     // times and peak memory) on stdout.
     virtual void report() const {}
+    // Whether a screenshot was asked for and has not been taken (yet).
+    virtual bool screenshotPending() const { return false; }
 
     static void setFactory(Factory f);
     static Factory factory();
