@@ -12,6 +12,7 @@
 #include "platform/TweenSystem.h"
 #include "platform/World.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/render/CameraFilters.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FloatingJoystick.h"
@@ -189,6 +190,10 @@ void GamePlayUI::onDisable() {
         if (auto* p = gc->playerMovement.get()) world().destroy(&p->gameObject());
         if (eng::GameObject* d = gc->droneObject.get()) world().destroy(d);
         setActive(gc->droneControl, false);
+        // Leaving play from the drone view must not carry its look into the
+        // next screen or map.
+        if (eng::LedTvFilter* f = gc->tvLedFilter.get()) f->setEnabled(false);
+        if (eng::NightVisionFilter* f = gc->nightVisionFilter.get()) f->setEnabled(false);
     }
     if (AudioManager* a = AudioManager::ins.get()) a->checkRandomNnoiseTrask = true;
     if (eng::FloatingJoystick* j = floatingJoystick.get()) j->resetInput();

@@ -11,6 +11,7 @@
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/render/CameraFilters.h"
 #include "platform/render/Light.h"
 #include "platform/ui/Text.h"
 #include "ui/GamePlayUI.h"
@@ -113,17 +114,33 @@ TEST_F(GamePlay, HintOnTheFirstMapGoesAtTheFirstTouch) {
     EXPECT_FALSE(hint->activeSelf()) << "past the first map the hint is dismissed at once";
 }
 
-TEST_F(GamePlay, ClosingRemovesPlayerAndDroneAndBatteries) {
+TEST_F(GamePlay, ClosingRemovesPlayerAndDroneAndBatteriesAndTheDroneLook) {
     eng::GameObject* drone = world.createObject("Drone");
     gc->droneObject = drone;
     eng::GameObject* overlay = world.createObject("DroneControl");
     gc->droneControl = overlay;
+    // The filters sit on the main camera, which outlives the screen.
+    eng::GameObject* camera = world.createObject("MainCamera");
+    gc->tvLedFilter = camera->addComponent<eng::LedTvFilter>();
+    gc->nightVisionFilter = camera->addComponent<eng::NightVisionFilter>();
     Prefs::SAVE_DRONECONTROL = 2;
     screen->gameObject().setActive(true);
+    gc->tvLedFilter->setEnabled(true);  // as the drone switch leaves them
+    gc->nightVisionFilter->setEnabled(true);
     screen->gameObject().setActive(false);
     world.step(1.0 / 60);
     EXPECT_FALSE(gc->droneObject) << "destroyed at the end of the frame";
     EXPECT_FALSE(overlay->activeSelf());
+    EXPECT_EQ(Prefs::SAVE_DRONECONTROL, 0);
+    EXPECT_FALSE(gc->tvLedFilter->enabled());
+    EXPECT_FALSE(gc->nightVisionFilter->enabled());
+    EXPECT_TRUE(camera->activeSelf());
+
+    // A scene without the filters closes the screen all the same.
+    gc->tvLedFilter = nullptr;
+    gc->nightVisionFilter = nullptr;
+    screen->gameObject().setActive(true);
+    screen->gameObject().setActive(false);
     EXPECT_EQ(Prefs::SAVE_DRONECONTROL, 0);
 }
 
