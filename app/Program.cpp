@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/PrefStore.h"
 #include "platform/World.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderAssets.h"
@@ -183,6 +184,9 @@ int Program::startUp() {
     eng::registerRenderAssets(w.assets());
     eng::installAudio(w);
     eng::installUi(w);
+    // The in-game screen logs its events when a button shows it, inside the
+    // UI system's hook, where no system may be added any more.
+    eng::Analytics::of(w);
 
     loader_ = std::make_unique<eng::SceneLoader>(data);
     if (!loader_->open(err)) {
