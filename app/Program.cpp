@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -88,7 +89,7 @@ int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, 
             o.seedGiven = true;
         } else if (a == "--at") {
             if (!value(v)) return 2;
-            if (!parseDouble(v, o.screenshotAt) || o.screenshotAt < 0) {
+            if (!parseDouble(v, o.screenshotAt) || !std::isfinite(o.screenshotAt) || o.screenshotAt < 0) {
                 message = "keycard: --at wants a number of seconds from 0, not \"" + v + "\"";
                 return 2;
             }
@@ -189,9 +190,18 @@ int Program::runWindow() {
     wo.screenshotAt = options_.screenshotAt;
     std::string err;
     if (!window || !window->open(w, wo, err)) {
-        std::fprintf(stderr, "keycard: the window does not open: %s\n", err.c_str());
-        return 1;
+        const int st = window && window->exitStatus() != 0 ? window->exitStatus() : 1;
+        if (st == 2) std::fprintf(stderr, "keycard: %s\n", err.c_str());
+        else std::fprintf(stderr, "keycard: the window does not open: %s\n", err.c_str());
+        return st;
     }
+    // A screenshot whose frame never came must not pass as taken.
+    auto shotMissed = [&](int status) {
+        if (status != 0 || !window->screenshotPending()) return status;
+        std::fprintf(stderr, "keycard: no screenshot taken: the run ended at %.2f s, before --at %g\n",
+                     w.time().time, options_.screenshotAt);
+        return 1;
+    };
     // Sound is a nicety: without a device the game plays on silently.
     if (auto* audio = eng::AudioSystem::of(w)) audio->openDevice();
     if (!options_.scenario.empty()) {
@@ -202,11 +212,11 @@ int Program::runWindow() {
         });
         eng::ScenarioStatus st = runner.runFile(options_.scenario);
         if (!st) std::fprintf(stderr, "%s\n", st.message.c_str());
-        return st.code != 0 ? st.code : window->exitStatus();
+        return shotMissed(st.code != 0 ? st.code : window->exitStatus());
     }
     while (!w.quitRequested() && window->frame(w)) {
     }
-    return window->exitStatus();
+    return shotMissed(window->exitStatus());
 }
 
 int Program::runHeadless() {

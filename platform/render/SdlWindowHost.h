@@ -18,6 +18,7 @@ public:
     bool open(World& world, const Options& options, std::string& error) override;
     bool frame(World& world) override;
     int exitStatus() const override { return status_; }
+    bool screenshotPending() const override { return shot_ && !shot_->taken() && status_ == 0; }
     Window& window() { return window_; }
 
 private:

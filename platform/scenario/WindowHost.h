@@ -25,7 +25,11 @@ public:
     // real clock, drawing. False once the window is closed or its work (a
     // screenshot) is done; the program then ends with exitStatus().
     virtual bool frame(World& world) = 0;
+    // After a failed open: 2 when no window can be opened here at all (no
+    // display), else 1 or 0.
     virtual int exitStatus() const { return 0; }
+    // A screenshot was asked for and its frame has not come (the run ended first).
+    virtual bool screenshotPending() const { return false; }
 
     static void setFactory(Factory f);
     static Factory factory();
