@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -105,7 +106,7 @@ int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, 
             statsFromGiven = true;
         } else if (a == "--at") {
             if (!value(v)) return 2;
-            if (!parseDouble(v, o.screenshotAt) || o.screenshotAt < 0) {
+            if (!parseDouble(v, o.screenshotAt) || !std::isfinite(o.screenshotAt) || o.screenshotAt < 0) {
                 message = "keycard: --at wants a number of seconds from 0, not \"" + v + "\"";
                 return 2;
             }
@@ -224,9 +225,18 @@ int Program::runWindow() {
     wo.screenshotCamera = options_.screenshotCamera;
     std::string err;
     if (!window || !window->open(w, wo, err)) {
-        std::fprintf(stderr, "keycard: the window does not open: %s\n", err.c_str());
-        return 1;
+        const int st = window && window->exitStatus() != 0 ? window->exitStatus() : 1;
+        if (st == 2) std::fprintf(stderr, "keycard: %s\n", err.c_str());
+        else std::fprintf(stderr, "keycard: the window does not open: %s\n", err.c_str());
+        return st;
     }
+    // A screenshot whose frame never came must not pass as taken.
+    auto shotMissed = [&](int status) {
+        if (status != 0 || !window->screenshotPending()) return status;
+        std::fprintf(stderr, "keycard: no screenshot written: the run ended at %.2f s, before --at %g\n",
+                     w.time().time, options_.screenshotAt);
+        return 1;
+    };
     // Sound is a nicety: without a device the game plays on silently.
     if (auto* audio = eng::AudioSystem::of(w)) audio->openDevice();
     if (!options_.scenario.empty()) {
@@ -246,17 +256,12 @@ int Program::runWindow() {
             std::fprintf(stderr, "%s\n", st.message.c_str());
             return st.code;
         }
-    } else {
-        while (!w.quitRequested() && window->frame(w)) {
-        }
+        return shotMissed(0);
     }
-    if (window->screenshotPending()) {
-        std::fprintf(stderr, "keycard: no screenshot written: the run ended at %.2f s, before --at %g\n", w.time().time,
-                     options_.screenshotAt);
-        return window->exitStatus() != 0 ? window->exitStatus() : 1;
+    while (!w.quitRequested() && window->frame(w)) {
     }
     window->report();
-    return window->exitStatus();
+    return shotMissed(window->exitStatus());
 }
 
 int Program::runHeadless() {

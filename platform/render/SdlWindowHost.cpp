@@ -14,7 +14,10 @@
 namespace eng {
 
 bool SdlWindowHost::open(World& world, const Options& options, std::string& error) {
-    if (!window_.open(world, error)) return false;
+    if (!window_.open(world, error)) {
+        if (window_.noDisplay()) status_ = 2;
+        return false;
+    }
     if (!options.screenshot.empty()) {
         shot_.emplace(options.screenshot, std::max(0.0, options.screenshotAt));
         shotCamera_ = options.screenshotCamera;

@@ -25,7 +25,7 @@ public:
     bool frame(World& world) override;
     int exitStatus() const override { return status_; }
     void report() const override;
-    bool screenshotPending() const override { return shot_ && !shot_->taken(); }
+    bool screenshotPending() const override { return shot_ && !shot_->taken() && status_ == 0; }
     Window& window() { return window_; }
 
 private:

@@ -30,11 +30,13 @@ public:
     // real clock, drawing. False once the window is closed or its work (a
     // screenshot) is done; the program then ends with exitStatus().
     virtual bool frame(World& world) = 0;
+    // After a failed open: 2 when no window can be opened here at all (no
+    // display), else 1 or 0.
     virtual int exitStatus() const { return 0; }
     // At the end of the run: prints what was asked for in Options (frame
     // times and peak memory) on stdout.
     virtual void report() const {}
-    // Whether a screenshot was asked for and has not been taken (yet).
+    // A screenshot was asked for and its frame has not come (the run ended first).
     virtual bool screenshotPending() const { return false; }
 
     static void setFactory(Factory f);
