@@ -36,22 +36,28 @@ struct InstallCountingAllocator {
 } gInstallCountingAllocator;
 
 // Broad-phase groups. Static geometry only meets bodies; triggers never meet
-// static geometry or other triggers.
+// static geometry or other triggers. A character controller without a rigid
+// body (and what rides with it) meets only rigid bodies and triggers: its
+// contacts with walls, floors and moved colliders would produce no response
+// and no event, and the controller's own sweeps keep it out of them.
 enum Group : int {
     kGroupStatic = 1 << 6,
     kGroupStaticTrigger = 1 << 7,
-    kGroupBody = 1 << 8,   // rigid bodies, character controllers and what rides with them
+    kGroupBody = 1 << 8,   // rigid bodies and what rides with them
     kGroupMover = 1 << 9,  // solid colliders without a body that scripts have moved
     kGroupMoverTrigger = 1 << 10,
+    kGroupController = 1 << 11,  // solid colliders riding with a controller, no rigid body
 };
 
 int maskOf(int group) {
     switch (group) {
         case kGroupStatic: return kGroupBody;
-        case kGroupStaticTrigger: return kGroupBody | kGroupMover;
-        case kGroupBody: return kGroupStatic | kGroupStaticTrigger | kGroupBody | kGroupMover | kGroupMoverTrigger;
+        case kGroupStaticTrigger: return kGroupBody | kGroupMover | kGroupController;
+        case kGroupBody:
+            return kGroupStatic | kGroupStaticTrigger | kGroupBody | kGroupMover | kGroupMoverTrigger | kGroupController;
         case kGroupMover: return kGroupStaticTrigger | kGroupBody | kGroupMoverTrigger;
-        case kGroupMoverTrigger: return kGroupBody | kGroupMover;
+        case kGroupMoverTrigger: return kGroupBody | kGroupMover | kGroupController;
+        case kGroupController: return kGroupStaticTrigger | kGroupBody | kGroupMoverTrigger;
     }
     return 0;
 }
@@ -166,6 +172,9 @@ PhysicsWorld& installPhysics(World& world) {
 Vec3 PhysicsWorld::gravity() const { return toVec(impl_->world.getGravity()); }
 void PhysicsWorld::setGravity(const Vec3& g) { impl_->world.setGravity(bt(g)); }
 size_t PhysicsWorld::colliderCount() const { return impl_->bodies.size(); }
+size_t PhysicsWorld::pairCount() const {
+    return static_cast<size_t>(impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
+}
 
 // ---- shapes --------------------------------------------------------------------
 
@@ -248,7 +257,7 @@ void PhysicsWorld::add(Collider& c) {
         b->rigidbody = rb;
     } else if (ridesWithBody) {
         b->kind = BodyKind::Mover;
-        b->group = kGroupBody;
+        b->group = rb ? kGroupBody : kGroupController;
     } else {
         b->kind = BodyKind::Static;
         b->group = kGroupStatic;
