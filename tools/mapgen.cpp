@@ -974,25 +974,6 @@ J buildLoadingScene() {
     return {{"objects", J::array({camera, loading, canvas})}};
 }
 
-void writeIcons(const std::filesystem::path& dir) {
-    struct Icon {
-        const char* name;
-        const char* type;
-        const char* color;
-    };
-    const Icon icons[] = {{"IconNone", "circle", "#808080"},   {"IconKey", "ring", "#ffd040"},     {"IconEgg", "circle", "#f4efe0"},
-                          {"IconPhone", "roundedRect", "#4080ff"}, {"IconBattery", "roundedRect", "#40e060"}, {"IconSword", "roundedRect", "#c0c8d8"},
-                          {"IconPaper", "roundedRect", "#f0e0b0"}, {"IconWood", "roundedRect", "#a06a30"},  {"IconSlide", "ring", "#ff70c0"},
-                          {"IconToy0", "circle", "#ff6060"},  {"IconToy1", "circle", "#60ff80"},  {"IconToy2", "circle", "#60a0ff"},
-                          {"IconToy3", "circle", "#ffd060"},  {"IconToy4", "circle", "#e070ff"}};
-    for (const Icon& i : icons) {
-        J t = {{"type", i.type}, {"width", 64}, {"height", 64}, {"color", i.color}};
-        if (std::string(i.type) == "ring") t["thickness"] = 0.3f;
-        if (std::string(i.type) == "roundedRect") t["radius"] = 12;
-        writeFile(dir / "textures" / (std::string(i.name) + ".json"), t);
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1000,7 +981,6 @@ int main(int argc, char** argv) {
     const bool physics = argc > 2 ? std::string(argv[2]) != "--no-physics" : true;
     for (int i = 0; i < 3; ++i) writeFile(dir / "templates" / (std::string(kMaps[i].name) + ".json"), buildMap(kMaps[i], i, physics));
     writeMaterials(dir);
-    writeIcons(dir);
     gSoundDir = dir / "sounds";
     writeFile(dir / "templates" / "Player.json", buildPlayer(physics));
     writeFile(dir / "templates" / "Drone.json", buildDrone());
