@@ -67,11 +67,16 @@ bool parse(const Json& j, float unit, Shape& s, std::string& error) {
         return false;
     }
     const std::string kind = j.value("shape", std::string());
-    if (kind == "circle") s.kind = Shape::Circle;
-    else if (kind == "ring") s.kind = Shape::Ring;
-    else if (kind == "rect") s.kind = Shape::Rect;
-    else if (kind == "line") s.kind = Shape::Line;
-    else if (kind == "polygon") s.kind = Shape::Polygon;
+    if (kind == "circle")
+        s.kind = Shape::Circle;
+    else if (kind == "ring")
+        s.kind = Shape::Ring;
+    else if (kind == "rect")
+        s.kind = Shape::Rect;
+    else if (kind == "line")
+        s.kind = Shape::Line;
+    else if (kind == "polygon")
+        s.kind = Shape::Polygon;
     else {
         error = "unknown shape \"" + kind + "\"";
         return false;
@@ -153,7 +158,8 @@ float distance(const Shape& s, Vec2 p) {
                 const float h = std::clamp(glm::dot(w, e) / std::max(glm::dot(e, e), 1e-6f), 0.0f, 1.0f);
                 const Vec2 b = w - e * h;
                 best = std::min(best, glm::dot(b, b));
-                if ((v[i].y > p.y) != (v[j].y > p.y) && p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
+                if ((v[i].y > p.y) != (v[j].y > p.y) &&
+                    p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
                     inside = !inside;
             }
             return inside ? -std::sqrt(best) : std::sqrt(best);

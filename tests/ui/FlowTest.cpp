@@ -23,9 +23,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderAssets.h"
-#include "platform/scene/SceneLoader.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
+#include "platform/scene/SceneLoader.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
 #include "player/PlayerMovement.h"
@@ -165,11 +165,13 @@ TEST_F(Flow, TheInGameDisplayShowsPicturesAndNothingBeforeAPickUp) {
     }
     // A picture, not a blob: clear corners and an inked edge round coloured parts.
     std::vector<std::pair<std::string, eng::Sprite*>> icons;
-    for (size_t i = 0; i < hud->imgItems.size(); ++i) icons.emplace_back("imgItems[" + std::to_string(i) + "]", hud->imgItems[i].get());
+    for (size_t i = 0; i < hud->imgItems.size(); ++i)
+        icons.emplace_back("imgItems[" + std::to_string(i) + "]", hud->imgItems[i].get());
     for (size_t i = 0; i < hud->imgItemFutile.size(); ++i)
         icons.emplace_back("imgItemFutile[" + std::to_string(i) + "]", hud->imgItemFutile[i].get());
     for (size_t i = 0; i < hud->itemFutile.size(); ++i)
-        icons.emplace_back("itemFutile[" + std::to_string(i) + "]", hud->itemFutile[i] ? hud->itemFutile[i]->spriteAsset() : nullptr);
+        icons.emplace_back("itemFutile[" + std::to_string(i) + "]",
+                           hud->itemFutile[i] ? hud->itemFutile[i]->spriteAsset() : nullptr);
     for (auto& [what, sprite] : icons) {
         SCOPED_TRACE(what);
         ASSERT_NE(sprite, nullptr);
@@ -187,7 +189,8 @@ TEST_F(Flow, TheInGameDisplayShowsPicturesAndNothingBeforeAPickUp) {
         EXPECT_GE(colours.size(), 3u);
     }
     for (size_t i = 0; i < hud->itemFutile.size(); ++i)
-        EXPECT_EQ(hud->itemFutile[i]->spriteAsset(), hud->imgItemFutile[i].get()) << "the toy row shows each toy's own picture";
+        EXPECT_EQ(hud->itemFutile[i]->spriteAsset(), hud->imgItemFutile[i].get())
+            << "the toy row shows each toy's own picture";
 }
 
 // ---- the intro on the later maps ------------------------------------------------
