@@ -2,6 +2,7 @@
 // sources must be what is committed, and a fault in a source is reported at
 // its file and place.
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -75,9 +76,13 @@ TEST_F(Mapgen, WritesExactlyTheCommittedFilesFromTheSourcesAlone) {
     fs::create_directories(fresh);
     fs::create_directories(fresh / "templates");
     fs::copy(kAssets / "maps", fresh / "maps", fs::copy_options::recursive);
-    for (auto& e : fs::directory_iterator(kAssets / "templates"))
-        if (e.is_directory()) fs::copy(e.path(), fresh / "templates" / e.path().filename(), fs::copy_options::recursive);
-    // Earlier output must not be read back: the generated templates are left out.
+    // The hand-kept templates (the picture draws placed things by what they
+    // are), but not the generated ones: earlier output must not be read back.
+    for (auto& e : fs::directory_iterator(kAssets / "templates")) {
+        const fs::path name = e.path().filename();
+        if (e.is_regular_file() && name.extension() == ".json" && fs::is_directory(kAssets / "maps" / name.stem())) continue;
+        fs::copy(e.path(), fresh / "templates" / name, fs::copy_options::recursive);
+    }
     const fs::path out = dir_ / "out";
     const Outcome run = mapgen(fresh, out);
     ASSERT_EQ(run.status, 0) << run.output;
@@ -194,3 +199,33 @@ TEST_F(MapgenSource, NamesBothPlacesOfADuplicateAcrossFiles) {
 }
 
 }  // namespace
+
+// The plan picture draws a placed monster's patrol through the objects its
+// points name, in the monsters' colour.
+TEST_F(MapgenSource, ThePlanPictureDrawsAPatrolThroughItsPoints) {
+    writeAll(map_ / "plan.txt", "#########\n#aaaPaaa#\n#########\n");
+    writeAll(map_ / "place" / "monsters.json", R"({"objects": [
+  {"name": "PatrolA", "cell": [1, 1]},
+  {"name": "PatrolB", "cell": [7, 1]},
+  {"template": "templates/monsters/Guard.json", "name": "Guard", "cell": [2, 1],
+   "components": [{"class": "EnemyController", "patrolPoints": ["PatrolA", "PatrolB"]}]}
+]})");
+    const Outcome r = run();
+    ASSERT_EQ(r.status, 0) << r.output;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load((dir_ / "out" / "maps" / "Tiny" / "plan.png").c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr);
+    // Count the strongly red pixels on the row through the cells' centres,
+    // between the first and last patrol point: the route is a line along it.
+    int red = 0, redBefore = 0;
+    const int cell = 24, left = 16, top = 44, y = top + cell + cell / 2;
+    for (int x = 0; x < w; ++x) {
+        const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
+        const bool isRed = p[0] > 200 && p[1] < 110 && p[2] < 110;
+        if (x > left + cell * 3 && x < left + cell * 7) red += isRed;
+        if (x < left + cell) redBefore += isRed;
+    }
+    stbi_image_free(px);
+    EXPECT_GT(red, cell * 3) << "the patrol's line runs between its points";
+    EXPECT_EQ(redBefore, 0);
+}
