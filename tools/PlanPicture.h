@@ -113,6 +113,19 @@ public:
         text(x, y, s, scale, c);
     }
 
+    // Clears the corners outside a rounded rectangle the size of the picture.
+    void roundCorners(double radius) {
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) {
+                const double cx = std::clamp(x + 0.5, radius, w_ - radius), cy = std::clamp(y + 0.5, radius, h_ - radius);
+                const double outside = std::hypot(x + 0.5 - cx, y + 0.5 - cy) - radius;
+                if (outside > -0.5) {
+                    uint8_t& alpha = px_[(static_cast<size_t>(y) * w_ + x) * 4 + 3];
+                    alpha = static_cast<uint8_t>(std::lround(alpha * std::clamp(0.5 - outside, 0.0, 1.0)));
+                }
+            }
+    }
+
     bool save(const std::string& path, std::string& error) const {
         // The writer takes the bottom row first.
         const size_t row = static_cast<size_t>(w_) * 4;

@@ -130,6 +130,7 @@ struct Map {
     std::map<char, RoomLook> rooms;
     std::map<char, char> markerFloors;
     J controller = J::object();
+    std::string chapterPicture;  // texture name of the home screen's picture of the map
     std::vector<PlacedEntry> placed;
     std::vector<Source> placeFiles;
     std::vector<J> entries;  // as copied into the template, in order
@@ -235,11 +236,16 @@ void readSettings(Map& m) {
                     s.fail(at + "/" + marker, "a marker character with the floor letter it stands on");
                 else
                     m.markerFloors[marker[0]] = floor.get<std::string>()[0];
+        } else if (key == "chapterPicture") {
+            const std::string name = value.is_string() ? value.get<std::string>() : std::string();
+            if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }))
+                s.fail(at, "a texture name (letters, digits and _)");
+            m.chapterPicture = name;
         } else if (key == "controller") {
             if (!value.is_object()) s.fail(at, "the map controller's fields, as an object");
             m.controller = value;
         } else {
-            s.fail(at, "unknown key (known: startYaw, toysMax, rooms, markerFloors, controller)");
+            s.fail(at, "unknown key (known: startYaw, toysMax, rooms, markerFloors, chapterPicture, controller)");
         }
     }
     for (auto& [marker, floor] : m.markerFloors)
@@ -887,6 +893,112 @@ void drawPlan(const Map& m, const J& built, TemplateShelf& shelf, const fs::path
     std::printf("wrote %s\n", file.string().c_str());
 }
 
+// ---- the chapter card's picture --------------------------------------------------------
+
+// The map as a small model seen from above and the south-east: floors lit by
+// the map's own lamps, half-height walls so every room shows, the end area
+// glowing and the start marked. Made for the home screen's chapter card.
+void drawChapterPicture(const Map& m, const J& built, const fs::path& file) {
+    constexpr int W = 472, H = 256, corner = 26;
+    // The part of the plan that is not solid wall, with one wall cell round it.
+    int r0 = m.rowCount(), r1 = -1, c0 = m.colCount(), c1 = -1;
+    for (int r = 0; r < m.rowCount(); ++r)
+        for (int c = 0; c < m.colCount(); ++c)
+            if (m.at(r, c) != '#') r0 = std::min(r0, r), r1 = std::max(r1, r), c0 = std::min(c0, c), c1 = std::max(c1, c);
+    r0 = std::max(0, r0 - 1), c0 = std::max(0, c0 - 1), r1 = std::min(m.rowCount() - 1, r1 + 1), c1 = std::min(m.colCount() - 1, c1 + 1);
+    const int rows = r1 - r0 + 1, cols = c1 - c0 + 1;
+    // Cell (c, r) of that part has its top corner at ((c - r) * a, (c + r) * a / 2).
+    const double wallH = 0.9;  // in units of a
+    const double a = std::min((W - 24.0) / (cols + rows), (H - 20.0) / ((cols + rows) / 2.0 + wallH));
+    const double ox = W / 2.0 - (cols - rows) * a / 2, oy = (H - ((cols + rows) * a / 2 + wallH * a)) / 2 + wallH * a;
+    auto sx = [&](double c, double r) { return ox + (c - r) * a; };
+    auto sy = [&](double c, double r) { return oy + (c + r) * a / 2; };
+
+    PlanPicture pic(W, H, rgbaOf("#0c1020"));
+    // A soft vertical gradient behind the model.
+    for (int y = 0; y < H; ++y) {
+        const double t = static_cast<double>(y) / H;
+        pic.rect(0, y, W, y + 1, {static_cast<uint8_t>(22 + 18 * t), static_cast<uint8_t>(27 + 22 * t), static_cast<uint8_t>(52 + 30 * t), 255});
+    }
+
+    // The lamps, in map-local metres, for the floor's light.
+    struct Lamp {
+        double x, z, r, g, b, intensity, range;
+    };
+    std::vector<Lamp> lamps;
+    for (const J& group : built["children"])
+        if (group["name"] == "Lights")
+            for (const J& l : group["children"]) {
+                const J& light = l["components"][0];
+                lamps.push_back({l["position"][0].get<double>(), l["position"][2].get<double>(), light["color"][0].get<double>(),
+                                 light["color"][1].get<double>(), light["color"][2].get<double>(), light["intensity"].get<double>(),
+                                 light["range"].get<double>()});
+            }
+    auto lit = [&](const J& base, double x, double z, double shade) {
+        double lr = 0.42, lg = 0.42, lb = 0.48;  // ambient
+        for (const Lamp& l : lamps) {
+            const double d = std::hypot(x - l.x, z - l.z) / l.range;
+            if (d >= 1) continue;
+            const double k = l.intensity * 0.55 * (1 - d) * (1 - d);
+            lr += l.r * k, lg += l.g * k, lb += l.b * k;
+        }
+        auto ch = [&](size_t i, double light) {
+            return static_cast<uint8_t>(std::clamp(base[i].get<double>() * 0.8 * light * shade * 255.0, 0.0, 255.0));
+        };
+        return Rgba{ch(0, lr), ch(1, lg), ch(2, lb), 255};
+    };
+
+    // Painter's order: the far (north-west) cells first.
+    for (int sum = 0; sum <= rows + cols - 2; ++sum)
+        for (int r = 0; r < rows; ++r) {
+            const int c = sum - r;
+            if (c < 0 || c >= cols) continue;
+            const int pr = r0 + r, pc = c0 + c;
+            const char f = m.floor(pr, pc);
+            const double x = m.x(pc), z = m.z(pr);
+            auto diamond = [&](double lift) {
+                return std::vector<std::pair<double, double>>{{sx(c, r), sy(c, r) - lift},
+                                                              {sx(c + 1, r), sy(c + 1, r) - lift},
+                                                              {sx(c + 1, r + 1), sy(c + 1, r + 1) - lift},
+                                                              {sx(c, r + 1), sy(c, r + 1) - lift}};
+            };
+            if (f != '#') {
+                const bool odd = (pr + pc) % 2;
+                pic.polygon(diamond(0), lit(m.rooms.at(f).light, x, z, odd ? 0.9 : 1.0));
+                const char ch = m.at(pr, pc);
+                const double cx = sx(c + 0.5, r + 0.5), cy = sy(c + 0.5, r + 0.5);
+                if (ch == 'E') {
+                    auto d = diamond(0);
+                    for (auto& p : d) p = {cx + (p.first - cx) * 0.8, cy + (p.second - cy) * 0.8};
+                    pic.polygon(d, {70, 255, 110, 210});
+                } else if (ch == 'P') {
+                    pic.disc(cx, cy - a * 0.35, a * 0.28, {255, 255, 255, 255});
+                    pic.disc(cx, cy - a * 0.35, a * 0.2, {60, 200, 255, 255});
+                }
+                continue;
+            }
+            // Only walls that face a floor are built; the rest is the night around.
+            bool faces = false;
+            for (int dr = -1; dr <= 1 && !faces; ++dr)
+                for (int dc = -1; dc <= 1 && !faces; ++dc) faces = m.at(pr + dr, pc + dc) != '#';
+            if (!faces) continue;
+            const double h = wallH * a;
+            // South-west face (toward +row) and south-east face (toward +col), then the top.
+            pic.polygon({{sx(c, r + 1), sy(c, r + 1) - h}, {sx(c + 1, r + 1), sy(c + 1, r + 1) - h},
+                         {sx(c + 1, r + 1), sy(c + 1, r + 1)}, {sx(c, r + 1), sy(c, r + 1)}},
+                        {120, 126, 146, 255});
+            pic.polygon({{sx(c + 1, r), sy(c + 1, r) - h}, {sx(c + 1, r + 1), sy(c + 1, r + 1) - h},
+                         {sx(c + 1, r + 1), sy(c + 1, r + 1)}, {sx(c + 1, r), sy(c + 1, r)}},
+                        {88, 93, 110, 255});
+            pic.polygon(diamond(h), {176, 182, 200, 255});
+        }
+    pic.roundCorners(corner);
+    std::string error;
+    fs::create_directories(file.parent_path());
+    if (!pic.save(file.string(), error)) throw SourceError(file.string() + ": " + error);
+    std::printf("wrote %s\n", file.string().c_str());
+}
+
 // ---- writing --------------------------------------------------------------------------
 
 // Indented JSON with short lists of plain values on one line, so a position
@@ -981,6 +1093,7 @@ int main(int argc, char** argv) {
             writeJson(text, built, 0);
             writeFile(out / "templates" / (m.name + ".json"), text + "\n");
             drawPlan(m, built, shelf, out / "maps" / m.name / "plan.png");
+            if (!m.chapterPicture.empty()) drawChapterPicture(m, built, out / "textures" / (m.chapterPicture + ".png"));
         }
     } catch (const SourceError& e) {
         std::fprintf(stderr, "mapgen: %s\n", e.what());

@@ -95,7 +95,17 @@ TEST_F(Mapgen, WritesExactlyTheCommittedFilesFromTheSourcesAlone) {
         const fs::path committed = kAssets / rel;
         ASSERT_TRUE(fs::exists(committed)) << "assets/" << rel.string()
                                            << " is generated but not committed: run build/mapgen assets and commit it";
-        const std::string diff = firstDifference(readAll(e.path()), readAll(committed));
+        const std::string made = readAll(e.path()), kept = readAll(committed);
+        std::string diff;
+        if (rel.extension() == ".png") {
+            if (made != kept) {
+                size_t at = 0;
+                while (at < made.size() && at < kept.size() && made[at] == kept[at]) ++at;
+                diff = "byte " + std::to_string(at) + " (the picture differs)";
+            }
+        } else {
+            diff = firstDifference(made, kept);
+        }
         if (!diff.empty())
             ADD_FAILURE() << "assets/" << rel.string()
                             << " differs from what the generator writes from assets/maps (a hand edit, or a source "
