@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/PrefStore.h"
 #include "platform/World.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderAssets.h"
@@ -49,10 +50,14 @@ std::string Program::usage() {
            "  --data DIR          assets folder (default: $KEYCARD_DATA, else assets)\n"
            "  --screenshot FILE   save the window's picture ...\n"
            "  --at SECONDS        ... at this many seconds into the run\n"
-           "  --camera PATH       ... seen from this virtual camera (an object path)\n";
+           "  --camera PATH       ... seen from this virtual camera (an object path)\n"
+           "  --frame-stats       at the end of a window run, print the frame times\n"
+           "                      (median, 99th percentile) and the peak memory\n"
+           "  --stats-from SECONDS  ... counting only frames after this many seconds\n";
 }
 
 int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, std::string& message) {
+    bool statsFromGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -89,6 +94,15 @@ int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, 
                 return 2;
             }
             o.seedGiven = true;
+        } else if (a == "--frame-stats") {
+            o.frameStats = true;
+        } else if (a == "--stats-from") {
+            if (!value(v)) return 2;
+            if (!parseDouble(v, o.frameStatsFrom) || o.frameStatsFrom < 0) {
+                message = "keycard: --stats-from wants a number of seconds from 0, not \"" + v + "\"";
+                return 2;
+            }
+            statsFromGiven = true;
         } else if (a == "--at") {
             if (!value(v)) return 2;
             if (!parseDouble(v, o.screenshotAt) || o.screenshotAt < 0) {
@@ -114,6 +128,14 @@ int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, 
     }
     if (!o.screenshot.empty() && o.screenshotAt < 0) {
         message = "keycard: --screenshot needs --at SECONDS";
+        return 2;
+    }
+    if (statsFromGiven && !o.frameStats) {
+        message = "keycard: --stats-from goes with --frame-stats";
+        return 2;
+    }
+    if (o.frameStats && o.headless) {
+        message = "keycard: --frame-stats needs the window, not --headless";
         return 2;
     }
     if (!o.screenshot.empty() && o.headless) {
@@ -162,6 +184,9 @@ int Program::startUp() {
     eng::registerRenderAssets(w.assets());
     eng::installAudio(w);
     eng::installUi(w);
+    // The in-game screen logs its events when a button shows it, inside the
+    // UI system's hook, where no system may be added any more.
+    eng::Analytics::of(w);
 
     loader_ = std::make_unique<eng::SceneLoader>(data);
     if (!loader_->open(err)) {
@@ -194,6 +219,8 @@ int Program::runWindow() {
     eng::WindowHost::Options wo;
     wo.screenshot = options_.screenshot;
     wo.screenshotAt = options_.screenshotAt;
+    wo.frameStats = options_.frameStats;
+    wo.frameStatsFrom = options_.frameStatsFrom;
     wo.screenshotCamera = options_.screenshotCamera;
     std::string err;
     if (!window || !window->open(w, wo, err)) {
@@ -212,6 +239,7 @@ int Program::runWindow() {
         // A window that ended the run has said why (a screenshot it could not
         // take); one that ended it by taking the screenshot did what was
         // asked, and the script stopping there is no failure.
+        window->report();
         if (window->exitStatus() != 0) return window->exitStatus();
         const bool shotTaken = !open && !options_.screenshot.empty() && !window->screenshotPending();
         if (!st && !shotTaken) {
@@ -227,6 +255,7 @@ int Program::runWindow() {
                      options_.screenshotAt);
         return window->exitStatus() != 0 ? window->exitStatus() : 1;
     }
+    window->report();
     return window->exitStatus();
 }
 

@@ -479,7 +479,8 @@ ScenarioStatus ScenarioRunner::execute(const Line& line) {
                     if (a != "true" && a != "false") return ScenarioStatus::bad("\"" + a + "\" is not true or false");
                     arg.b = a == "true";
                     break;
-                case MethodArg::Kind::String: arg.s = a; break;
+                case MethodArg::Kind::String:
+                case MethodArg::Kind::TwoStrings: arg.s = a; break;  // one token: the first string only
                 case MethodArg::Kind::Object: {
                     GameObject* o = world_.find(a);
                     if (!o && a != "none") return ScenarioStatus::failed("no object at \"" + a + "\"");

@@ -14,6 +14,8 @@ public:
     struct Options {
         std::string screenshot;    // PNG to write, empty for none
         double screenshotAt = -1;  // game seconds of the frame to write
+        bool frameStats = false;   // report frame times at the end
+        double frameStatsFrom = 0; // real seconds of the run before frames count
         // Object path of a virtual camera whose view the screenshot shows
         // instead of the main camera's; empty for the main camera.
         std::string screenshotCamera;
@@ -29,6 +31,9 @@ public:
     // screenshot) is done; the program then ends with exitStatus().
     virtual bool frame(World& world) = 0;
     virtual int exitStatus() const { return 0; }
+    // At the end of the run: prints what was asked for in Options (frame
+    // times and peak memory) on stdout.
+    virtual void report() const {}
     // Whether a screenshot was asked for and has not been taken (yet).
     virtual bool screenshotPending() const { return false; }
 
