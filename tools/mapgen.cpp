@@ -255,7 +255,7 @@ void readSettings(Map& m) {
 // The names the generator itself gives the root's children.
 const std::set<std::string> kBuiltNames = {"Geometry", "Lights", "Anchors"};
 
-void readPlacements(Map& m) {
+void readPlacements(Map& m, const fs::path& assets) {
     const fs::path dir = m.dir / "place";
     std::vector<fs::path> files;
     if (fs::is_directory(dir))
@@ -291,7 +291,16 @@ void readPlacements(Map& m) {
 
             PlacedEntry placed;
             placed.name = name;
-            placed.templ = e.value("template", std::string());
+            if (e.contains("template")) {
+                // Checked here, so a wrong path is shown where it was written.
+                const J& t = e["template"];
+                const std::string path = t.is_string() ? t.get<std::string>() : std::string();
+                if (path.rfind("templates/", 0) != 0 || path.size() < 15 || path.substr(path.size() - 5) != ".json" ||
+                    path.find("..") != std::string::npos || path.find('\\') != std::string::npos)
+                    s.fail(at + "/template", "a template is a path like \"templates/items/Key.json\" inside the data folder");
+                if (!fs::is_regular_file(assets / path)) s.fail(at + "/template", "no template file " + (assets / path).string());
+                placed.templ = path;
+            }
             if (e.contains("cell")) {
                 const J& cell = e["cell"];
                 if (!cell.is_array() || cell.size() != 2 || !cell[0].is_number_integer() || !cell[1].is_number_integer())
@@ -1087,7 +1096,7 @@ int main(int argc, char** argv) {
             m.dir = d;
             readSettings(m);
             readPlan(m);
-            readPlacements(m);
+            readPlacements(m, assets);
             const J built = buildMap(m);
             std::string text;
             writeJson(text, built, 0);

@@ -131,6 +131,8 @@ protected:
         map_ = dir_ / "assets" / "maps" / "Tiny";
         writeAll(map_ / "plan.txt", "#####\n#aPa#\n#####\n");
         writeAll(map_ / "map.json", "{\n  \"toysMax\": 1,\n  \"rooms\": {\"a\": {\"material\": \"FloorOrange\"}}\n}\n");
+        writeAll(dir_ / "assets" / "templates" / "items" / "Key.json", "{\"name\": \"Key\"}\n");
+        writeAll(dir_ / "assets" / "templates" / "monsters" / "Guard.json", "{\"name\": \"Guard\"}\n");
     }
     Outcome run() { return mapgen(dir_ / "assets", dir_ / "out"); }
     nlohmann::json generated() {
@@ -187,6 +189,10 @@ TEST_F(MapgenSource, RefusesABrokenSourceNamingItsFileAndPlace) {
         {"place/a.json", "{\"objects\": [\n  {\"name\": \"Box\"},\n  {\"name\": \"Box\"}\n]}",
          "a.json:3: at /objects/1/name: duplicate name \"Box\" (first at "},
         {"place/a.json", "{\"things\": []}", "a.json:1: at /: a placement list is {\"objects\": [ ENTRY, ... ]}"},
+        {"place/a.json", "{\"objects\": [\n  {\"name\": \"Box\",\n   \"template\": \"templates/items/Lock.json\"}\n]}",
+         "a.json:3: at /objects/0/template: no template file "},
+        {"place/a.json", "{\"objects\": [\n  {\"name\": \"Box\", \"template\": \"../../etc/x.json\"}\n]}",
+         "a.json:2: at /objects/0/template: a template is a path like"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.text);
