@@ -5,6 +5,7 @@
 #include "platform/World.h"
 #include "platform/ads/AppOpenAds.h"
 #include "services/BuildSettings.h"
+#include "services/ManagerAds.h"
 
 ENG_REGISTER_COMPONENT(AppOpenAdManager);
 
@@ -58,6 +59,8 @@ void AppOpenAdManager::LoadAd() {
 
 void AppOpenAdManager::ShowAppOpenAds() {
     if (!appOpenAd || isShowingAd) return;
+    // A build with advertisements off shows none, the debug key included.
+    if (ManagerAds* ads = ManagerAds::ins.get(); ads && ads->checkNotShowAds) return;
     eng::Ref<AppOpenAdManager> self = this;
     eng::AppOpenAd& ad = *appOpenAd;
     ad.onDismissed = [self] {

@@ -208,6 +208,12 @@ void ManagerAds::onEvent(const eng::AdEvent& e, const char* handler) {
             break;
         case AdEventKind::InterstitialAdLoadFailed:
         case AdEventKind::InterstitialAdLoadFailedDemandOnly: LoadInterstitial(); break;
+        case AdEventKind::InterstitialAdShowFailed:
+            // A failed show uses the advertisement up: load the next one, and
+            // let the caller go on as after a close.
+            LoadInterstitial();
+            CompleteInterstitial();
+            break;
         case AdEventKind::InterstitialAdClosed:
             LoadInterstitial();
             CompleteInterstitial();

@@ -64,7 +64,7 @@ ImpressionData SimulatedAdMediation::impressionFor(const char* unit) const {
     d.revenue = behaviour.revenue;
     d.adNetwork = "SimNetwork";
     d.adUnit = unit;
-    d.placement = std::string("Default") + unit;
+    d.placement = std::string(unit) == "interstitial" ? "DefaultInterstitial" : "DefaultRewardedVideo";
     d.instanceName = "Simulated";
     char buf[64] = "null";
     if (d.revenue) std::snprintf(buf, sizeof buf, "%.6f", *d.revenue);

@@ -5,7 +5,7 @@
 //   expect attribution count ad_revenue == 1         revenue records the attribution service got
 //   ads fill never | ads fill 2 | ads fill fails     how loads are answered from now on
 //   ads reward-after-close on | ads late 3 | ads close
-//   remote Time_Show_Ads 30 | remote fail | remote never | remote ok
+//   remote Time_Show_Ads 30 | remote fail | remote never | remote ok | remote empty
 //   appopen fill never | appopen close
 // Each command's arguments are checked by the same code that applies them,
 // so a bad line is refused before it would run.
@@ -86,7 +86,15 @@ ScenarioStatus adsCommand(const std::vector<std::string>& a, SimulatedAdMediatio
 }
 
 ScenarioStatus remoteCommand(const std::vector<std::string>& a, SimulatedRemoteConfig* sim) {
-    const char* usage = "remote takes: ok, fail, never, throttled, latency SECONDS, or KEY VALUE";
+    const char* usage = "remote takes: ok, fail, never, throttled, empty, latency SECONDS, or KEY VALUE";
+    if (a.size() == 1 && a[0] == "empty") {
+        // The server answers, but holds no values.
+        if (sim) {
+            sim->behaviour.served.clear();
+            sim->behaviour.mode = RemoteSimBehaviour::Mode::Ok;
+        }
+        return ScenarioStatus::ok();
+    }
     if (a.size() == 1) {
         RemoteSimBehaviour::Mode m;
         if (a[0] == "ok") m = RemoteSimBehaviour::Mode::Ok;
