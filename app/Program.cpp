@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/PrefStore.h"
 #include "platform/World.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderAssets.h"
@@ -50,10 +52,15 @@ std::string Program::usage() {
            "  --seed N            seed of the random numbers\n"
            "  --data DIR          assets folder (default: $KEYCARD_DATA, else assets)\n"
            "  --screenshot FILE   save the window's picture ...\n"
-           "  --at SECONDS        ... at this many seconds into the run\n";
+           "  --at SECONDS        ... at this many seconds into the run\n"
+           "  --camera PATH       ... seen from this virtual camera (an object path)\n"
+           "  --frame-stats       at the end of a window run, print the frame times\n"
+           "                      (median, 99th percentile) and the peak memory\n"
+           "  --stats-from SECONDS  ... counting only frames after this many seconds\n";
 }
 
 int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, std::string& message) {
+    bool statsFromGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -81,6 +88,8 @@ int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, 
             if (!value(o.data)) return 2;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return 2;
+        } else if (a == "--camera") {
+            if (!value(o.screenshotCamera)) return 2;
         } else if (a == "--seed") {
             if (!value(v)) return 2;
             if (!parseU64(v, o.seed)) {
@@ -88,9 +97,18 @@ int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, 
                 return 2;
             }
             o.seedGiven = true;
+        } else if (a == "--frame-stats") {
+            o.frameStats = true;
+        } else if (a == "--stats-from") {
+            if (!value(v)) return 2;
+            if (!parseDouble(v, o.frameStatsFrom) || o.frameStatsFrom < 0) {
+                message = "keycard: --stats-from wants a number of seconds from 0, not \"" + v + "\"";
+                return 2;
+            }
+            statsFromGiven = true;
         } else if (a == "--at") {
             if (!value(v)) return 2;
-            if (!parseDouble(v, o.screenshotAt) || o.screenshotAt < 0) {
+            if (!parseDouble(v, o.screenshotAt) || !std::isfinite(o.screenshotAt) || o.screenshotAt < 0) {
                 message = "keycard: --at wants a number of seconds from 0, not \"" + v + "\"";
                 return 2;
             }
@@ -107,8 +125,20 @@ int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, 
         message = "keycard: --at goes with --screenshot";
         return 2;
     }
+    if (!o.screenshotCamera.empty() && o.screenshot.empty()) {
+        message = "keycard: --camera goes with --screenshot";
+        return 2;
+    }
     if (!o.screenshot.empty() && o.screenshotAt < 0) {
         message = "keycard: --screenshot needs --at SECONDS";
+        return 2;
+    }
+    if (statsFromGiven && !o.frameStats) {
+        message = "keycard: --stats-from goes with --frame-stats";
+        return 2;
+    }
+    if (o.frameStats && o.headless) {
+        message = "keycard: --frame-stats needs the window, not --headless";
         return 2;
     }
     if (!o.screenshot.empty() && o.headless) {
@@ -170,6 +200,9 @@ int Program::startUp() {
     eng::registerRenderAssets(w.assets());
     eng::installAudio(w);
     eng::installUi(w);
+    // The in-game screen logs its events when a button shows it, inside the
+    // UI system's hook, where no system may be added any more.
+    eng::Analytics::of(w);
 
     // Like the game on a phone: every run starts at the loading scene.
     if (!w.loadSceneNow(0, err)) {
@@ -196,11 +229,23 @@ int Program::runWindow() {
     eng::WindowHost::Options wo;
     wo.screenshot = options_.screenshot;
     wo.screenshotAt = options_.screenshotAt;
+    wo.frameStats = options_.frameStats;
+    wo.frameStatsFrom = options_.frameStatsFrom;
+    wo.screenshotCamera = options_.screenshotCamera;
     std::string err;
     if (!window || !window->open(w, wo, err)) {
-        std::fprintf(stderr, "keycard: the window does not open: %s\n", err.c_str());
-        return 1;
+        const int st = window && window->exitStatus() != 0 ? window->exitStatus() : 1;
+        if (st == 2) std::fprintf(stderr, "keycard: %s\n", err.c_str());
+        else std::fprintf(stderr, "keycard: the window does not open: %s\n", err.c_str());
+        return st;
     }
+    // A screenshot whose frame never came must not pass as taken.
+    auto shotMissed = [&](int status) {
+        if (status != 0 || !window->screenshotPending()) return status;
+        std::fprintf(stderr, "keycard: no screenshot written: the run ended at %.2f s, before --at %g\n",
+                     w.time().time, options_.screenshotAt);
+        return 1;
+    };
     // Sound is a nicety: without a device the game plays on silently.
     if (auto* audio = eng::AudioSystem::of(w)) audio->openDevice();
     if (!options_.scenario.empty()) {
@@ -210,12 +255,22 @@ int Program::runWindow() {
             if (!open) world.requestQuit();
         });
         eng::ScenarioStatus st = runner.runFile(options_.scenario);
-        if (!st) std::fprintf(stderr, "%s\n", st.message.c_str());
-        return st.code != 0 ? st.code : window->exitStatus();
+        // A window that ended the run has said why (a screenshot it could not
+        // take); one that ended it by taking the screenshot did what was
+        // asked, and the script stopping there is no failure.
+        window->report();
+        if (window->exitStatus() != 0) return window->exitStatus();
+        const bool shotTaken = !open && !options_.screenshot.empty() && !window->screenshotPending();
+        if (!st && !shotTaken) {
+            std::fprintf(stderr, "%s\n", st.message.c_str());
+            return st.code;
+        }
+        return shotMissed(0);
     }
     while (!w.quitRequested() && window->frame(w)) {
     }
-    return window->exitStatus();
+    window->report();
+    return shotMissed(window->exitStatus());
 }
 
 int Program::runHeadless() {

@@ -107,6 +107,11 @@ void GameController::startMap(int32_t index, bool fromLevel) {
     // LEVEL can only pass the last map through the debug key: play the last map then.
     if (fromLevel && !gm->map.empty() && index >= static_cast<int32_t>(gm->map.size()))
         index = static_cast<int32_t>(gm->map.size()) - 1;
+    // Below the first map only a hand-edited store can put it: play the first.
+    if (fromLevel && index < 0) {
+        eng::Log::warning("GameController: LEVEL " + std::to_string(index) + " is below the first map; playing map 0");
+        index = 0;
+    }
     const Map* row = gm->mapAt(index);
     if (!row) return;
 

@@ -88,6 +88,7 @@ const char* methodArgKindName(MethodArg::Kind k) {
         case MethodArg::Kind::Bool: return "bool";
         case MethodArg::Kind::String: return "string";
         case MethodArg::Kind::Object: return "object";
+        case MethodArg::Kind::TwoStrings: return "two strings";
     }
     return "?";
 }

@@ -7,6 +7,7 @@
 //       m("PlayGame", this, &GameController::PlayGame);
 //       m("PlayChapter", this, &GameController::PlayChapter);  // one int argument
 //   }
+// Operations take no argument, one, or two strings (a message and its follow-up).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,14 +18,15 @@ namespace eng {
 
 class GameObject;
 
-// The single argument a data-bound call may carry.
+// The argument a data-bound call may carry: one value, or two strings.
 struct MethodArg {
-    enum class Kind : uint8_t { None, Int, Float, Bool, String, Object };
+    enum class Kind : uint8_t { None, Int, Float, Bool, String, Object, TwoStrings };
     Kind kind = Kind::None;
     int32_t i = 0;
     float f = 0;
     bool b = false;
     std::string s;
+    std::string s2;  // the second of two strings
     Ref<GameObject> object;
 };
 
@@ -62,6 +64,10 @@ public:
     template <class C>
     void operator()(const char* name, C* self, void (C::*fn)(const std::string&)) {
         visit({name, MethodArg::Kind::String, [self, fn](const MethodArg& a) { (self->*fn)(a.s); }});
+    }
+    template <class C>
+    void operator()(const char* name, C* self, void (C::*fn)(std::string, std::string)) {
+        visit({name, MethodArg::Kind::TwoStrings, [self, fn](const MethodArg& a) { (self->*fn)(a.s, a.s2); }});
     }
 };
 

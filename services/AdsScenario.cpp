@@ -4,11 +4,6 @@
 //   offer interstitial              ShowInterstitial with a callback that is recorded
 //   expect offers count "rewarded true" == 1
 //   expect offers count "rewarded false" == 0
-// Also `ads-manager`, the manager's own state:
-//   expect ads-manager timeShowAds == 30
-//   expect ads-manager checkShowFull == true
-#include <cstdio>
-#include <memory>
 
 #include "platform/World.h"
 #include "platform/scenario/ScenarioRunner.h"
@@ -25,11 +20,16 @@ struct OfferAnswers : eng::EngineSystem {
     }
 };
 
+eng::ScenarioStatus offerWords(const std::vector<std::string>& a) {
+    if (a.size() != 1 || (a[0] != "rewarded" && a[0] != "interstitial"))
+        return eng::ScenarioStatus::bad("offer takes rewarded or interstitial");
+    return eng::ScenarioStatus::ok();
+}
+
 const bool registered = [] {
     auto& reg = eng::ScenarioRegistry::instance();
     reg.addCommand("offer", [](eng::ScenarioRunner& r, const std::vector<std::string>& a) {
-        if (a.size() != 1 || (a[0] != "rewarded" && a[0] != "interstitial"))
-            return eng::ScenarioStatus::bad("offer takes rewarded or interstitial");
+        if (eng::ScenarioStatus st = offerWords(a); !st) return st;
         ManagerAds* ads = ManagerAds::ins.get();
         if (!ads) return eng::ScenarioStatus::failed("offer: no ManagerAds in the scene");
         OfferAnswers* answers = &OfferAnswers::of(r.world());
@@ -38,27 +38,13 @@ const bool registered = [] {
         else
             ads->ShowInterstitial([answers] { answers->lines.push_back("interstitial done"); });
         return eng::ScenarioStatus::ok();
-    });
+    }, offerWords);
     reg.addSubject("offers", [](eng::ScenarioRunner& r, const std::vector<std::string>& a, eng::ScenarioValue& out) {
         if (!a.empty()) return eng::ScenarioStatus::bad("offers takes no argument");
         out = eng::ScenarioValue::list(OfferAnswers::of(r.world()).lines);
         return eng::ScenarioStatus::ok();
-    });
-    reg.addSubject("ads-manager", [](eng::ScenarioRunner&, const std::vector<std::string>& a, eng::ScenarioValue& out) {
-        ManagerAds* ads = ManagerAds::ins.get();
-        if (a.size() != 1) return eng::ScenarioStatus::bad("ads-manager takes timeShowAds, timeShowAdsInGame or checkShowFull");
-        if (!ads) return eng::ScenarioStatus::failed("ads-manager: no ManagerAds in the scene");
-        char buf[32];
-        if (a[0] == "timeShowAds")
-            std::snprintf(buf, sizeof buf, "%g", static_cast<double>(ads->timeShowAds));
-        else if (a[0] == "timeShowAdsInGame")
-            std::snprintf(buf, sizeof buf, "%g", static_cast<double>(ads->timeShowAdsInGame));
-        else if (a[0] == "checkShowFull")
-            std::snprintf(buf, sizeof buf, "%s", ads->checkShowFull ? "true" : "false");
-        else
-            return eng::ScenarioStatus::bad("ads-manager takes timeShowAds, timeShowAdsInGame or checkShowFull");
-        out = eng::ScenarioValue::scalar(buf);
-        return eng::ScenarioStatus::ok();
+    }, [](const std::vector<std::string>& a) {
+        return a.empty() ? eng::ScenarioStatus::ok() : eng::ScenarioStatus::bad("offers takes no argument");
     });
     return true;
 }();

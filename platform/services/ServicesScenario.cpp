@@ -9,7 +9,6 @@
 //   appopen fill never | appopen close
 // Each command's arguments are checked by the same code that applies them,
 // so a bad line is refused before it would run.
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -22,10 +21,7 @@
 namespace eng {
 namespace {
 
-bool number(const std::string& s, double& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
-}
+bool number(const std::string& s, double& out) { return scenarioNumber(s, out); }
 
 bool onOff(const std::string& s, bool& out) {
     if (s == "on") out = true;
@@ -163,23 +159,36 @@ std::string money(double v) {
     return buf;
 }
 
+ScenarioStatus adsSubjectWords(const std::vector<std::string>& a) {
+    if (a.empty() || (a.size() == 1 && (a[0] == "showing" || a[0] == "seconds")) ||
+        (a.size() == 2 && a[0] == "ready" && (a[1] == "interstitial" || a[1] == "rewarded")))
+        return ScenarioStatus::ok();
+    return ScenarioStatus::bad("ads takes no argument, showing, seconds, or ready interstitial|rewarded");
+}
+
+ScenarioCheck noWords(const char* subject) {
+    return [subject](const std::vector<std::string>& a) {
+        return a.empty() ? ScenarioStatus::ok() : ScenarioStatus::bad(std::string(subject) + " takes no argument");
+    };
+}
+
 const bool registered = [] {
     auto& reg = ScenarioRegistry::instance();
     reg.addCommand("ads", [](ScenarioRunner& r, const std::vector<std::string>& a) {
         if (ScenarioStatus st = adsCommand(a, nullptr); !st) return st;
         auto* sim = simulated<SimulatedAdMediation, AdMediation>(r.world());
         return sim ? adsCommand(a, sim) : noSim("advertising");
-    });
+    }, [](const std::vector<std::string>& a) { return adsCommand(a, nullptr); });
     reg.addCommand("remote", [](ScenarioRunner& r, const std::vector<std::string>& a) {
         if (ScenarioStatus st = remoteCommand(a, nullptr); !st) return st;
         auto* sim = simulated<SimulatedRemoteConfig, RemoteConfig>(r.world());
         return sim ? remoteCommand(a, sim) : noSim("remote configuration");
-    });
+    }, [](const std::vector<std::string>& a) { return remoteCommand(a, nullptr); });
     reg.addCommand("appopen", [](ScenarioRunner& r, const std::vector<std::string>& a) {
         if (ScenarioStatus st = appOpenCommand(a, nullptr); !st) return st;
         auto* sim = simulated<SimulatedAppOpenAds, AppOpenAds>(r.world());
         return sim ? appOpenCommand(a, sim) : noSim("app-open advertisement");
-    });
+    }, [](const std::vector<std::string>& a) { return appOpenCommand(a, nullptr); });
 
     reg.addSubject("ads", [](ScenarioRunner& r, const std::vector<std::string>& a, ScenarioValue& out) {
         AdMediation& m = AdMediation::of(r.world());
@@ -198,17 +207,17 @@ const bool registered = [] {
             bool ready = a[1] == "interstitial" ? m.isInterstitialReady() : m.isRewardedVideoAvailable();
             out = ScenarioValue::scalar(ready ? "true" : "false");
         } else {
-            return ScenarioStatus::bad("ads takes no argument, showing, seconds, or ready interstitial|rewarded");
+            return adsSubjectWords(a);
         }
         return ScenarioStatus::ok();
-    });
+    }, adsSubjectWords);
     reg.addSubject("appopen", [](ScenarioRunner& r, const std::vector<std::string>& a, ScenarioValue& out) {
         auto* sim = simulated<SimulatedAppOpenAds, AppOpenAds>(r.world());
         if (!a.empty()) return ScenarioStatus::bad("appopen takes no argument");
         if (!sim) return noSim("app-open advertisement");
         out = ScenarioValue::list(sim->history());
         return ScenarioStatus::ok();
-    });
+    }, noWords("appopen"));
     reg.addSubject("banner", [](ScenarioRunner& r, const std::vector<std::string>& a, ScenarioValue& out) {
         if (!a.empty()) return ScenarioStatus::bad("banner takes no argument");
         AdMediation& m = AdMediation::of(r.world());
@@ -216,7 +225,7 @@ const bool registered = [] {
                                     : m.bannerPosition() == BannerPosition::TOP ? "top"
                                                                                  : "bottom");
         return ScenarioStatus::ok();
-    });
+    }, noWords("banner"));
     reg.addSubject("attribution", [](ScenarioRunner& r, const std::vector<std::string>& a, ScenarioValue& out) {
         if (!a.empty()) return ScenarioStatus::bad("attribution takes no argument");
         auto* sim = simulated<SimulatedAttribution, Attribution>(r.world());
@@ -228,7 +237,7 @@ const bool registered = [] {
                             " unit=" + rec.adRevenueUnit + " placement=" + rec.adRevenuePlacement);
         out = ScenarioValue::list(std::move(lines));
         return ScenarioStatus::ok();
-    });
+    }, noWords("attribution"));
     reg.addDumpSection("ads", [](World& w) {
         nlohmann::json j = nlohmann::json::object();
         AdMediation* mp = w.system<AdMediation>();

@@ -15,6 +15,7 @@ void PersistentCall::fields(FieldVisitor& f) {
     f("floatArgument", floatArgument);
     f("boolArgument", boolArgument);
     f("stringArgument", stringArgument);
+    f("stringArgument2", stringArgument2);
     f("objectArgument", objectArgument);
 }
 
@@ -27,6 +28,11 @@ MethodArg PersistentCall::argument(const MethodArg* dynamic) const {
         case CallArgKind::Bool: a.kind = MethodArg::Kind::Bool; a.b = boolArgument; break;
         case CallArgKind::String: a.kind = MethodArg::Kind::String; a.s = stringArgument; break;
         case CallArgKind::Object: a.kind = MethodArg::Kind::Object; a.object = objectArgument; break;
+        case CallArgKind::TwoStrings:
+            a.kind = MethodArg::Kind::TwoStrings;
+            a.s = stringArgument;
+            a.s2 = stringArgument2;
+            break;
         case CallArgKind::Dynamic:
             if (dynamic) a = *dynamic;
             break;

@@ -18,8 +18,18 @@ namespace eng {
 class GameObject;
 
 // `Dynamic` passes the value the event carries (a slider's value, a toggle's
-// state) instead of a fixed argument.
-enum class CallArgKind : int32_t { None = 0, Int = 1, Float = 2, Bool = 3, String = 4, Object = 5, Dynamic = 6 };
+// state) instead of a fixed argument; `TwoStrings` passes `stringArgument`
+// and `stringArgument2`.
+enum class CallArgKind : int32_t {
+    None = 0,
+    Int = 1,
+    Float = 2,
+    Bool = 3,
+    String = 4,
+    Object = 5,
+    Dynamic = 6,
+    TwoStrings = 7
+};
 
 struct PersistentCall {
     static constexpr const char* kRecordName = "PersistentCall";
@@ -31,6 +41,7 @@ struct PersistentCall {
     float floatArgument = 0;
     bool boolArgument = false;
     std::string stringArgument;
+    std::string stringArgument2;
     Ref<GameObject> objectArgument;
 
     void fields(FieldVisitor& f);
@@ -49,4 +60,4 @@ bool anyBoundTo(const std::vector<PersistentCall>& calls, std::string_view cls, 
 }  // namespace eng
 
 ENG_ENUM_NAMES(eng::CallArgKind, {"None", 0}, {"Int", 1}, {"Float", 2}, {"Bool", 3}, {"String", 4}, {"Object", 5},
-               {"Dynamic", 6})
+               {"Dynamic", 6}, {"TwoStrings", 7})
