@@ -14,6 +14,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/Program.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -68,6 +72,36 @@ TEST(AdsPlay, ScenariosOfTheRealProgram) {
         EXPECT_EQ(WEXITSTATUS(status), 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
         fs::remove_all(dir);
     }
+}
+
+// A mistyped line for the simulated services is refused before the first
+// frame, with its place named.
+TEST(AdsPlay, BadServiceLinesAreRefusedBeforePlay) {
+    eng::Log::setEchoLevel(eng::LogLevel::Error);
+    const char* lines[] = {
+        "ads fill sometimes", "ads late 2.5",      "ads late -1",        "ads revenue lots", "ads early-close yes",
+        "ads shout on",       "ads close now",     "remote",             "remote latency x", "appopen fill soon",
+        "offer door",         "expect ads seconds left == 1", "expect banner top == 1", "expect offers x == 1",
+    };
+    const fs::path dir = fs::temp_directory_path() / ("keycard-ads-bad-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        const fs::path script = dir / "bad.scenario";
+        std::ofstream(script) << "wait 1\n" << line << "\n";
+        ProgramOptions o;
+        o.headless = true;
+        o.data = kRepo + "/assets";
+        o.prefs = (dir / "prefs.json").string();
+        o.scenario = script.string();
+        ::testing::internal::CaptureStderr();
+        Program p(o);
+        EXPECT_EQ(p.run(), 2);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("bad.scenario:2:"), std::string::npos) << err;
+        EXPECT_EQ(p.world().frameCount(), 0u);
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
