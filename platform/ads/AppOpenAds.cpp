@@ -49,8 +49,12 @@ bool AppOpenSimBehaviour::read(const Settings& s, AppOpenSimBehaviour& out, std:
         !s.readNumber("sim.appOpen.showSeconds", b.showSeconds, error) ||
         !s.readBool("sim.appOpen.autoClose", b.autoClose, error))
         return false;
-    if (b.fillSeconds < 0 || b.showSeconds <= 0) {
-        error = s.where("sim.appOpen.showSeconds") + " must be positive (and fillSeconds not negative)";
+    if (!(b.fillSeconds >= 0)) {
+        error = s.where("sim.appOpen.fillSeconds") + " wants seconds from 0";
+        return false;
+    }
+    if (!(b.showSeconds > 0)) {
+        error = s.where("sim.appOpen.showSeconds") + " wants seconds above 0";
         return false;
     }
     out = b;

@@ -38,11 +38,20 @@ bool AdSimBehaviour::read(const Settings& s, AdSimBehaviour& out, std::string& e
         error = s.where("sim.ads.lateFrames") + " wants a whole number of frames from 0 to 600";
         return false;
     }
-    if (b.fillSeconds < 0 || b.interstitialSeconds <= 0 || b.rewardedSeconds <= 0 || b.closeAfterRewardSeconds < 0) {
-        error = (s.path().empty() ? std::string("settings") : s.path()) +
-                ": sim.ads seconds must be positive (fillSeconds and closeAfterRewardSeconds may be 0)";
-        return false;
-    }
+    const std::pair<const char*, double> positive[] = {{"sim.ads.interstitialSeconds", b.interstitialSeconds},
+                                                       {"sim.ads.rewardedSeconds", b.rewardedSeconds}};
+    for (auto& [key, v] : positive)
+        if (!(v > 0)) {
+            error = s.where(key) + " wants seconds above 0";
+            return false;
+        }
+    const std::pair<const char*, double> fromZero[] = {{"sim.ads.fillSeconds", b.fillSeconds},
+                                                       {"sim.ads.closeAfterRewardSeconds", b.closeAfterRewardSeconds}};
+    for (auto& [key, v] : fromZero)
+        if (!(v >= 0)) {
+            error = s.where(key) + " wants seconds from 0";
+            return false;
+        }
     b.lateFrames = static_cast<int>(late);
     // A negative revenue stands for an impression the network could not price.
     b.revenue = revenue < 0 ? std::nullopt : std::optional<double>(revenue);

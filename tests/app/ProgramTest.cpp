@@ -206,6 +206,11 @@ TEST_F(ProgramRun, BuildSettingsAreRequiredAndNamedWhenWrong) {
         {{{"sim.ads.lateFrames", 2.5}}, "setting \"sim.ads.lateFrames\" wants a whole number"},
         {{{"sim.remote.mode", "maybe"}}, "setting \"sim.remote.mode\" wants ok, fail, never or throttled"},
         {{{"sim.appOpen.presentFails", 1}}, "setting \"sim.appOpen.presentFails\" wants true or false"},
+        {{{"sim.ads.rewardedSeconds", 0}}, "setting \"sim.ads.rewardedSeconds\" wants seconds above 0"},
+        {{{"sim.ads.fillSeconds", -1}}, "setting \"sim.ads.fillSeconds\" wants seconds from 0"},
+        {{{"sim.appOpen.showSeconds", "long"}}, "setting \"sim.appOpen.showSeconds\" wants a number"},
+        {{{"sim.remote.latencySeconds", -2}}, "setting \"sim.remote.latencySeconds\" must not be negative"},
+        {{{"sim.social.initFails", "no"}}, "setting \"sim.social.initFails\" wants true or false"},
     };
     for (auto& [changes, why] : cases) {
         ProgramOptions o = headless(file("s.scenario", "frames 1\n"));

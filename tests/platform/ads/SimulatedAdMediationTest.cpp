@@ -44,7 +44,7 @@ TEST(SimulatedAdMediation, EventsArriveOnALaterFrame) {
         s.ads->behaviour.lateFrames = late;
         s.frames(1);
         const uint64_t asked = s.world.frameCount();
-        s.ads->init("3b7e0f92");
+        s.ads->init("sim-test-key");
         EXPECT_TRUE(s.heard.empty()) << "not from inside the call";
         s.frames(late + 1);
         ASSERT_EQ(s.heard.size(), 1u);
@@ -60,7 +60,7 @@ TEST(SimulatedAdMediation, AnInterstitialFromLoadToClose) {
         SCOPED_TRACE(reversed);
         SimWorld s;
         s.ads->behaviour.outOfOrder = reversed;
-        s.ads->init("3b7e0f92");
+        s.ads->init("sim-test-key");
         s.ads->loadInterstitial();
         s.frames(61);
         ASSERT_TRUE(s.ads->isInterstitialReady());
@@ -92,7 +92,7 @@ TEST(SimulatedAdMediation, RequestsBeforeStartUp) {
     s.ads->loadInterstitial();
     s.frames(1);
     EXPECT_EQ(s.names(), std::vector<std::string>{"InterstitialAdLoadFailed"});
-    s.ads->init("3b7e0f92");
+    s.ads->init("sim-test-key");
     s.frames(61);
     EXPECT_TRUE(s.ads->bannerShown());
     EXPECT_EQ(s.ads->bannerPosition(), eng::BannerPosition::TOP);
