@@ -18,7 +18,9 @@
 #include "platform/scenario/WindowHost.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/Settings.h"
+#include "platform/services/SimulatedServices.h"
 #include "platform/ui/UiSystem.h"
+#include "services/BuildSettings.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ std::string Program::usage() {
            "  --prefs FILE        preference file (default: " +
            eng::PrefStore::defaultDataDir() +
            "/prefs.json)\n"
-           "  --settings FILE     per-build settings (JSON object)\n"
+           "  --settings FILE     per-build settings (JSON object; default: DIR/settings.json)\n"
            "  --seed N            seed of the random numbers\n"
            "  --data DIR          assets folder (default: $KEYCARD_DATA, else assets)\n"
            "  --screenshot FILE   save the window's picture ...\n"
@@ -169,14 +171,27 @@ int Program::startUp() {
     w.assets().setDataDir(data);
     if (options_.seedGiven) w.random().seed(options_.seed);
 
-    auto* settings = w.addSystem<eng::Settings>();
     std::string err;
-    if (!options_.settings.empty() && !settings->load(options_.settings, err)) {
+    loader_ = std::make_unique<eng::SceneLoader>(data);
+    if (!loader_->open(err)) {
+        std::fprintf(stderr, "keycard: %s\n", err.c_str());
+        return 1;
+    }
+    w.setSceneProvider(loader_.get());
+    // Every build ships its settings beside its data; --settings stands in for them.
+    auto* settings = w.addSystem<eng::Settings>();
+    const std::string settingsPath =
+        options_.settings.empty() ? (std::filesystem::path(data) / "settings.json").string() : options_.settings;
+    BuildSettings build;
+    // A build can pretend to be offline, to play the no-network paths.
+    bool reachable = true;
+    if (!settings->load(settingsPath, err) || !BuildSettings::read(*settings, build, err) ||
+        !settings->readBool("networkReachable", reachable, err) ||
+        !eng::SimulatedServices::install(w, *settings, err)) {
         std::fprintf(stderr, "keycard: %s\n", err.c_str());
         return 2;
     }
-    // A build can pretend to be offline, to play the no-network paths.
-    w.setNetworkReachable(settings->getBool("networkReachable", true));
+    w.setNetworkReachable(reachable);
     w.prefs().open(options_.prefs.empty() ? eng::PrefStore::defaultDataDir() + "/prefs.json" : options_.prefs);
 
     // The engine's services, in place before the first scene's components
@@ -189,12 +204,6 @@ int Program::startUp() {
     // UI system's hook, where no system may be added any more.
     eng::Analytics::of(w);
 
-    loader_ = std::make_unique<eng::SceneLoader>(data);
-    if (!loader_->open(err)) {
-        std::fprintf(stderr, "keycard: %s\n", err.c_str());
-        return 1;
-    }
-    w.setSceneProvider(loader_.get());
     // Like the game on a phone: every run starts at the loading scene.
     if (!w.loadSceneNow(0, err)) {
         std::fprintf(stderr, "keycard: the first scene does not load: %s\n", err.c_str());

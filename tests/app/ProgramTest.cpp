@@ -35,6 +35,18 @@ protected:
         std::ofstream(p) << text;
         return p;
     }
+    // The shipped settings with some keys changed, added or (null) taken out.
+    std::string settings(const std::string& name, const nlohmann::json& changes) {
+        std::ifstream in(kRepo + "/assets/settings.json");
+        nlohmann::json j = nlohmann::json::parse(in);
+        for (auto& [k, v] : changes.items()) {
+            if (v.is_null())
+                j.erase(k);
+            else
+                j[k] = v;
+        }
+        return file(name, j.dump());
+    }
     ProgramOptions headless(const std::string& scenario) {
         ProgramOptions o;
         o.headless = true;
@@ -144,7 +156,8 @@ TEST_F(ProgramRun, ExitStatusFollowsTheScenario) {
 
 TEST_F(ProgramRun, SettingsSeedAndPreferences) {
     ProgramOptions o = headless(file("s.scenario", "frames 1\n"));
-    o.settings = file("settings.json", R"({ "mediationKey": "3b7e0f92", "interval": 30, "ads": false, "networkReachable": false })");
+    o.settings = settings("settings.json", {{"mediationKey", "3b7e0f92"}, {"interval", 30}, {"ads", false},
+                                            {"networkReachable", false}});
     o.seedGiven = true;
     o.seed = 7;
     file("prefs.json", R"({ "LEVEL": 2 })");
@@ -173,6 +186,47 @@ TEST_F(ProgramRun, SettingsSeedAndPreferences) {
         EXPECT_EQ(q.run(), 2) << text;
         EXPECT_EQ(q.world().frameCount(), 0u);
     }
+}
+
+// The per-build values are all required and checked for their form; the
+// simulated services' behaviour is optional but checked when given. Each
+// refusal names the file and the key, and no frame runs.
+TEST_F(ProgramRun, BuildSettingsAreRequiredAndNamedWhenWrong) {
+    const std::pair<nlohmann::json, std::string> cases[] = {
+        {{{"ads.appKeyAndroid", nullptr}}, "setting \"ads.appKeyAndroid\" is missing"},
+        {{{"ads.appKeyIOS", "A91C27EB"}}, "setting \"ads.appKeyIOS\" wants 8 lowercase hexadecimal digits"},
+        {{{"ads.testAppKey", "3b7e0f9"}}, "setting \"ads.testAppKey\" wants 8 lowercase hexadecimal digits"},
+        {{{"attribution.appToken", nullptr}}, "setting \"attribution.appToken\" is missing"},
+        {{{"attribution.appToken", "m3tq8vhr5xw!"}}, "setting \"attribution.appToken\" wants 12 lowercase"},
+        {{{"appOpen.adUnitId", ""}}, "setting \"appOpen.adUnitId\" is missing"},
+        {{{"ads.checkNotShowAds", nullptr}}, "setting \"ads.checkNotShowAds\" is missing"},
+        {{{"ads.enableTestMode", "yes"}}, "setting \"ads.enableTestMode\" wants true or false"},
+        {{{"networkReachable", 3}}, "setting \"networkReachable\" wants true or false"},
+        {{{"sim.ads.fill", "sometimes"}}, "setting \"sim.ads.fill\" wants after, never or fails"},
+        {{{"sim.ads.lateFrames", 2.5}}, "setting \"sim.ads.lateFrames\" wants a whole number"},
+        {{{"sim.remote.mode", "maybe"}}, "setting \"sim.remote.mode\" wants ok, fail, never or throttled"},
+        {{{"sim.appOpen.presentFails", 1}}, "setting \"sim.appOpen.presentFails\" wants true or false"},
+        {{{"sim.ads.rewardedSeconds", 0}}, "setting \"sim.ads.rewardedSeconds\" wants seconds above 0"},
+        {{{"sim.ads.fillSeconds", -1}}, "setting \"sim.ads.fillSeconds\" wants seconds from 0"},
+        {{{"sim.appOpen.showSeconds", "long"}}, "setting \"sim.appOpen.showSeconds\" wants a number"},
+        {{{"sim.remote.latencySeconds", -2}}, "setting \"sim.remote.latencySeconds\" must not be negative"},
+        {{{"sim.social.initFails", "no"}}, "setting \"sim.social.initFails\" wants true or false"},
+    };
+    for (auto& [changes, why] : cases) {
+        ProgramOptions o = headless(file("s.scenario", "frames 1\n"));
+        o.settings = settings("build.json", changes);
+        ::testing::internal::CaptureStderr();
+        Program p(o);
+        EXPECT_EQ(p.run(), 2) << changes.dump();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(o.settings + ": " + why), std::string::npos) << err;
+        EXPECT_EQ(p.world().frameCount(), 0u);
+    }
+    // Without --settings the file shipped in the data folder is the one read.
+    ProgramOptions shipped = headless(file("s.scenario", "frames 1\n"));
+    Program p(shipped);
+    ASSERT_EQ(p.run(), 0);
+    EXPECT_EQ(p.world().system<eng::Settings>()->path(), kRepo + "/assets/settings.json");
 }
 
 TEST_F(ProgramRun, BadDataStopsTheStartUp) {
