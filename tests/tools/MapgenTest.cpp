@@ -12,6 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/VirtualCamera.h"
+#include "platform/scene/SceneLoader.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -244,4 +251,39 @@ TEST_F(MapgenSource, ThePlanPictureDrawsAPatrolThroughItsPoints) {
     stbi_image_free(px);
     EXPECT_GT(red, cell * 3) << "the patrol's line runs between its points";
     EXPECT_EQ(redBefore, 0);
+}
+
+// What the generator writes loads as a map: placed entries stand where their
+// cells say, and a reference between them is just the other's name, from a
+// plain entry as from a template instance's overrides.
+TEST_F(MapgenSource, PlacedEntriesReferToEachOtherByNameInTheLoadedMap) {
+    writeAll(dir_ / "assets" / "templates" / "rigs" / "Eye.json",
+             R"({"name": "Eye", "children": [{"name": "Lens", "components": [{"class": "VirtualCamera"}]}]})");
+    writeAll(map_ / "place" / "a.json", R"({"objects": [
+  {"name": "Target", "cell": [1, 1], "position": [0, 1.5, 0]},
+  {"name": "Watch", "cell": [3, 1], "position": [0, 3, 0], "components": [{"class": "VirtualCamera", "lookAt": "Target"}]},
+  {"template": "templates/rigs/Eye.json", "name": "Eye", "cell": [2, 1], "rotation": [0, 90, 0],
+   "overrides": {"Lens": {"VirtualCamera": {"lookAt": "Watch"}}}}
+]})");
+    const Outcome r = mapgen(dir_ / "assets", dir_ / "assets");
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    eng::Log::setEchoLevel(eng::LogLevel::Error);
+    eng::World world;
+    eng::registerRenderAssets(world.assets());
+    world.assets().setDataDir(kAssets.string());  // the shipped materials
+    eng::SceneLoader loader((dir_ / "assets").string());
+    world.setSceneProvider(&loader);
+    eng::GameObject* map = world.instantiate(eng::TemplateRef{"templates/Tiny.json"});
+    ASSERT_NE(map, nullptr);
+    eng::GameObject* target = world.find("Tiny/Target");
+    eng::GameObject* watch = world.find("Tiny/Watch");
+    eng::GameObject* lens = world.find("Tiny/Eye/Lens");
+    ASSERT_TRUE(target && watch && lens);
+    EXPECT_EQ(target->transform().position(), eng::Vec3(5, 1.5f, 5));
+    EXPECT_EQ(watch->transform().position(), eng::Vec3(15, 3, 5));
+    EXPECT_EQ(watch->getComponent<eng::VirtualCamera>()->lookAt.get(), &target->transform());
+    EXPECT_EQ(lens->getComponent<eng::VirtualCamera>()->lookAt.get(), &watch->transform());
+    EXPECT_NEAR(world.find("Tiny/Eye")->transform().localEulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_NE(world.find("Tiny/Anchors/SpawnPlayer"), nullptr);
 }
