@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/scene/SceneLoader.h"
 #include "tools/PlanPicture.h"
 
@@ -134,6 +137,7 @@ struct Map {
     std::vector<PlacedEntry> placed;
     std::vector<Source> placeFiles;
     std::vector<J> entries;  // as copied into the template, in order
+    std::vector<std::pair<size_t, size_t>> origins;  // per entry: placement file and index in its list
 
     int rowCount() const { return static_cast<int>(rows.size()); }
     int colCount() const { return rows.empty() ? 0 : static_cast<int>(rows[0].size()); }
@@ -339,6 +343,7 @@ void readPlacements(Map& m, const fs::path& assets) {
             placed.entry = e;
             m.placed.push_back(std::move(placed));
             m.entries.push_back(std::move(e));
+            m.origins.emplace_back(fileIndex, i);
         }
     }
 }
@@ -1008,6 +1013,35 @@ void drawChapterPicture(const Map& m, const J& built, const fs::path& file) {
     std::printf("wrote %s\n", file.string().c_str());
 }
 
+// ---- checking what was written ---------------------------------------------------------
+
+// Builds a written map template with the game's own components, as the game
+// loads it, so a wrong class, field or reference inside a placed entry is
+// found now. A fault inside a placed entry is shown at its place in the
+// placement file; anything else as the loader reports it.
+void checkLoads(const Map& m, const fs::path& assets) {
+    eng::World world;
+    eng::registerRenderAssets(world.assets());
+    world.assets().setDataDir(assets.string());
+    eng::SceneLoader loader(assets.string());
+    const std::string path = "templates/" + m.name + ".json";
+    std::string error;
+    if (loader.buildTemplate(world, eng::TemplateRef{path}, error)) return;
+    const std::string generated = (assets / path).string() + ":";
+    const size_t at = error.find(": at /children/");
+    if (error.rfind(generated, 0) == 0 && at != std::string::npos) {
+        const size_t start = at + 15, end = error.find_first_not_of("0123456789", start);
+        const size_t child = std::stoul(error.substr(start, end - start));
+        const size_t colon = error.find(": ", end);
+        if (child >= kBuiltNames.size() && child - kBuiltNames.size() < m.origins.size() && colon != std::string::npos) {
+            const auto [file, index] = m.origins[child - kBuiltNames.size()];
+            const std::string rest = error.substr(end, colon - end), message = error.substr(colon + 2);
+            throw SourceError(m.placeFiles[file].at("/objects/" + std::to_string(index) + rest, message));
+        }
+    }
+    throw SourceError(error + " (in the map as written from " + m.dir.string() + ")");
+}
+
 // ---- writing --------------------------------------------------------------------------
 
 // Indented JSON with short lists of plain values on one line, so a position
@@ -1079,6 +1113,7 @@ int main(int argc, char** argv) {
         }
     }
     if (out.empty()) out = assets;
+    eng::Log::setEchoLevel(eng::LogLevel::Error);
     const fs::path mapsDir = assets / "maps";
     if (!fs::is_directory(mapsDir)) {
         std::fprintf(stderr, "mapgen: %s: no such folder\n", mapsDir.string().c_str());
@@ -1103,6 +1138,10 @@ int main(int argc, char** argv) {
             writeFile(out / "templates" / (m.name + ".json"), text + "\n");
             drawPlan(m, built, shelf, out / "maps" / m.name / "plan.png");
             if (!m.chapterPicture.empty()) drawChapterPicture(m, built, out / "textures" / (m.chapterPicture + ".png"));
+            // Templates the entries name are found beside the output only
+            // when it is the data folder itself.
+            std::error_code ec;
+            if (fs::equivalent(out, assets, ec)) checkLoads(m, assets);
         }
     } catch (const SourceError& e) {
         std::fprintf(stderr, "mapgen: %s\n", e.what());
