@@ -108,6 +108,7 @@ void GamePlayUI::methods(eng::MethodVisitor& m) {
     m("UpdateTextConditionNone", this, &GamePlayUI::UpdateTextConditionNone);
     m.visit({"UpdateTextSpeech", eng::MethodArg::Kind::String,
              [this](const eng::MethodArg& a) { UpdateTextSpeech(a.s, std::string()); }});
+    m("UpdateTextSpeech", this, &GamePlayUI::UpdateTextSpeech);  // with its second line
     m("EndGame", this, &GamePlayUI::EndGame);
     m("ShowSuggest", this, &GamePlayUI::ShowSuggest);
     m("HideShowSuggest", this, &GamePlayUI::HideShowSuggest);
