@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/PrefStore.h"
 #include "platform/World.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderAssets.h"
@@ -49,10 +50,15 @@ std::string Program::usage() {
            "  --seed N            seed of the random numbers\n"
            "  --data DIR          assets folder (default: $KEYCARD_DATA, else assets)\n"
            "  --screenshot FILE   save the window's picture ...\n"
-           "  --at SECONDS        ... at this many seconds into the run\n";
+           "  --at SECONDS        ... at this many seconds into the run\n"
+           "  --camera PATH       ... seen from this virtual camera (an object path)\n"
+           "  --frame-stats       at the end of a window run, print the frame times\n"
+           "                      (median, 99th percentile) and the peak memory\n"
+           "  --stats-from SECONDS  ... counting only frames after this many seconds\n";
 }
 
 int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, std::string& message) {
+    bool statsFromGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -80,6 +86,8 @@ int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, 
             if (!value(o.data)) return 2;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return 2;
+        } else if (a == "--camera") {
+            if (!value(o.screenshotCamera)) return 2;
         } else if (a == "--seed") {
             if (!value(v)) return 2;
             if (!parseU64(v, o.seed)) {
@@ -87,6 +95,15 @@ int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, 
                 return 2;
             }
             o.seedGiven = true;
+        } else if (a == "--frame-stats") {
+            o.frameStats = true;
+        } else if (a == "--stats-from") {
+            if (!value(v)) return 2;
+            if (!parseDouble(v, o.frameStatsFrom) || o.frameStatsFrom < 0) {
+                message = "keycard: --stats-from wants a number of seconds from 0, not \"" + v + "\"";
+                return 2;
+            }
+            statsFromGiven = true;
         } else if (a == "--at") {
             if (!value(v)) return 2;
             if (!parseDouble(v, o.screenshotAt) || !std::isfinite(o.screenshotAt) || o.screenshotAt < 0) {
@@ -106,8 +123,20 @@ int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, 
         message = "keycard: --at goes with --screenshot";
         return 2;
     }
+    if (!o.screenshotCamera.empty() && o.screenshot.empty()) {
+        message = "keycard: --camera goes with --screenshot";
+        return 2;
+    }
     if (!o.screenshot.empty() && o.screenshotAt < 0) {
         message = "keycard: --screenshot needs --at SECONDS";
+        return 2;
+    }
+    if (statsFromGiven && !o.frameStats) {
+        message = "keycard: --stats-from goes with --frame-stats";
+        return 2;
+    }
+    if (o.frameStats && o.headless) {
+        message = "keycard: --frame-stats needs the window, not --headless";
         return 2;
     }
     if (!o.screenshot.empty() && o.headless) {
@@ -156,6 +185,9 @@ int Program::startUp() {
     eng::registerRenderAssets(w.assets());
     eng::installAudio(w);
     eng::installUi(w);
+    // The in-game screen logs its events when a button shows it, inside the
+    // UI system's hook, where no system may be added any more.
+    eng::Analytics::of(w);
 
     loader_ = std::make_unique<eng::SceneLoader>(data);
     if (!loader_->open(err)) {
@@ -188,6 +220,9 @@ int Program::runWindow() {
     eng::WindowHost::Options wo;
     wo.screenshot = options_.screenshot;
     wo.screenshotAt = options_.screenshotAt;
+    wo.frameStats = options_.frameStats;
+    wo.frameStatsFrom = options_.frameStatsFrom;
+    wo.screenshotCamera = options_.screenshotCamera;
     std::string err;
     if (!window || !window->open(w, wo, err)) {
         const int st = window && window->exitStatus() != 0 ? window->exitStatus() : 1;
@@ -198,7 +233,7 @@ int Program::runWindow() {
     // A screenshot whose frame never came must not pass as taken.
     auto shotMissed = [&](int status) {
         if (status != 0 || !window->screenshotPending()) return status;
-        std::fprintf(stderr, "keycard: no screenshot taken: the run ended at %.2f s, before --at %g\n",
+        std::fprintf(stderr, "keycard: no screenshot written: the run ended at %.2f s, before --at %g\n",
                      w.time().time, options_.screenshotAt);
         return 1;
     };
@@ -211,11 +246,21 @@ int Program::runWindow() {
             if (!open) world.requestQuit();
         });
         eng::ScenarioStatus st = runner.runFile(options_.scenario);
-        if (!st) std::fprintf(stderr, "%s\n", st.message.c_str());
-        return shotMissed(st.code != 0 ? st.code : window->exitStatus());
+        // A window that ended the run has said why (a screenshot it could not
+        // take); one that ended it by taking the screenshot did what was
+        // asked, and the script stopping there is no failure.
+        window->report();
+        if (window->exitStatus() != 0) return window->exitStatus();
+        const bool shotTaken = !open && !options_.screenshot.empty() && !window->screenshotPending();
+        if (!st && !shotTaken) {
+            std::fprintf(stderr, "%s\n", st.message.c_str());
+            return st.code;
+        }
+        return shotMissed(0);
     }
     while (!w.quitRequested() && window->frame(w)) {
     }
+    window->report();
     return shotMissed(window->exitStatus());
 }
 

@@ -27,7 +27,7 @@ namespace eng {
 
 class GameObject;
 
-// The single argument a data-bound call may carry.
+// One argument of a data-bound call.
 struct MethodArg {
     enum class Kind : uint8_t { None, Int, Float, Bool, String, Object };
     Kind kind = Kind::None;

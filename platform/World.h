@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Assert.h"
 #include "platform/AssetStore.h"
 #include "platform/Fields.h"
 #include "platform/GameObject.h"
@@ -144,8 +145,13 @@ public:
         auto it = systemIndex_.find(std::type_index(typeid(T)));
         return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
     }
+    // Systems are added before play, outside the systems' hooks: while the
+    // world walks its systems (any hook, a scene load's sceneUnloading
+    // included) an added system is refused with an assertion and nullptr.
     template <class T, class... Args>
     T* addSystem(Args&&... args) {
+        ENG_ASSERT(systemWalks_ == 0, "a system added while the world runs its systems' hooks");
+        if (systemWalks_ != 0) return nullptr;
         auto s = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = s.get();
         systemIndex_[std::type_index(typeid(T))] = raw;
@@ -175,6 +181,13 @@ private:
     void destroyComponentNow(Component* c);
     void fixedSteps();
     bool doLoadScene(int index, std::string& error);
+    // Calls `hook` on every system with the system list locked.
+    template <class F>
+    void eachSystem(F&& hook) {
+        ++systemWalks_;
+        for (auto& s : systems_) hook(*s);
+        --systemWalks_;
+    }
     std::vector<Component*>& list(ListKind k) { return k == kFrame ? frameList_ : k == kLate ? lateList_ : physicsList_; }
 
     Time time_;
@@ -193,6 +206,7 @@ private:
     std::vector<Ref<Component>> pendingDestroyComponents_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
+    int systemWalks_ = 0;  // nested walks of systems_ under way
     SceneProvider* sceneProvider_ = nullptr;
     int activeScene_ = -1;
     int pendingScene_ = -1;

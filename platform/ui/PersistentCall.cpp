@@ -16,7 +16,8 @@ MethodArg argumentOf(CallArgKind kind, int32_t i, float f, bool b, const std::st
         case CallArgKind::Int: a.kind = MethodArg::Kind::Int; a.i = i; break;
         case CallArgKind::Float: a.kind = MethodArg::Kind::Float; a.f = f; break;
         case CallArgKind::Bool: a.kind = MethodArg::Kind::Bool; a.b = b; break;
-        case CallArgKind::String: a.kind = MethodArg::Kind::String; a.s = s; break;
+        case CallArgKind::String:
+        case CallArgKind::TwoStrings: a.kind = MethodArg::Kind::String; a.s = s; break;
         case CallArgKind::Object: a.kind = MethodArg::Kind::Object; a.object = o; break;
         case CallArgKind::Dynamic:
             if (dynamic) a = *dynamic;
@@ -50,9 +51,14 @@ MethodArg CallArgument::argument(const MethodArg* dynamic) const {
 
 size_t PersistentCall::arguments(std::array<MethodArg, kMaxMethodArgs>& out, const MethodArg* dynamic) const {
     if (argKind == CallArgKind::None && extraArguments.empty()) return 0;
-    const size_t n = 1 + extraArguments.size();
-    out[0] = argument(dynamic);
-    for (size_t i = 0; i < extraArguments.size() && i + 1 < out.size(); ++i) out[i + 1] = extraArguments[i].argument(dynamic);
+    size_t n = 0;
+    out[n++] = argument(dynamic);
+    if (argKind == CallArgKind::TwoStrings) {
+        out[n].kind = MethodArg::Kind::String;
+        out[n++].s = stringArgument2;
+    }
+    for (size_t i = 0; i < extraArguments.size(); ++i, ++n)
+        if (n < out.size()) out[n] = extraArguments[i].argument(dynamic);
     return n;
 }
 
@@ -65,6 +71,7 @@ void PersistentCall::fields(FieldVisitor& f) {
     f("floatArgument", floatArgument);
     f("boolArgument", boolArgument);
     f("stringArgument", stringArgument);
+    f("stringArgument2", stringArgument2);
     f("objectArgument", objectArgument);
     f("extraArguments", extraArguments);
 }

@@ -19,8 +19,19 @@ namespace eng {
 class GameObject;
 
 // `Dynamic` passes the value the event carries (a slider's value, a toggle's
-// state) instead of a fixed argument.
-enum class CallArgKind : int32_t { None = 0, Int = 1, Float = 2, Bool = 3, String = 4, Object = 5, Dynamic = 6 };
+// state) instead of a fixed argument; `TwoStrings` passes `stringArgument`
+// and then `stringArgument2`, two string arguments (a message and its
+// follow-up), written more shortly than with `extraArguments`.
+enum class CallArgKind : int32_t {
+    None = 0,
+    Int = 1,
+    Float = 2,
+    Bool = 3,
+    String = 4,
+    Object = 5,
+    Dynamic = 6,
+    TwoStrings = 7
+};
 
 // A further argument of a call, after its first: the same fields as the
 // call's own argument.
@@ -52,6 +63,7 @@ struct PersistentCall {
     float floatArgument = 0;
     bool boolArgument = false;
     std::string stringArgument;
+    std::string stringArgument2;
     Ref<GameObject> objectArgument;
     std::vector<CallArgument> extraArguments;
 
@@ -75,4 +87,4 @@ bool anyBoundTo(const std::vector<PersistentCall>& calls, std::string_view cls, 
 }  // namespace eng
 
 ENG_ENUM_NAMES(eng::CallArgKind, {"None", 0}, {"Int", 1}, {"Float", 2}, {"Bool", 3}, {"String", 4}, {"Object", 5},
-               {"Dynamic", 6})
+               {"Dynamic", 6}, {"TwoStrings", 7})

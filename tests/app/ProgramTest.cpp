@@ -64,9 +64,16 @@ TEST(ProgramArgs, ParsesEveryFlag) {
     EXPECT_EQ(o.data, "dir");
 
     ProgramOptions w;
-    ASSERT_EQ(Program::parseArgs({"--screenshot", "shot.png", "--at", "2.5"}, w, msg), -1) << msg;
+    ASSERT_EQ(Program::parseArgs({"--screenshot", "shot.png", "--at", "2.5", "--camera", "Map1/Cam"}, w, msg), -1) << msg;
     EXPECT_EQ(w.screenshot, "shot.png");
     EXPECT_DOUBLE_EQ(w.screenshotAt, 2.5);
+    EXPECT_FALSE(w.frameStats);
+
+    ProgramOptions f;
+    ASSERT_EQ(Program::parseArgs({"--frame-stats", "--stats-from", "6.5"}, f, msg), -1) << msg;
+    EXPECT_TRUE(f.frameStats);
+    EXPECT_DOUBLE_EQ(f.frameStatsFrom, 6.5);
+    EXPECT_EQ(w.screenshotCamera, "Map1/Cam");
 
     ProgramOptions h;
     EXPECT_EQ(Program::parseArgs({"--help"}, h, msg), 0);
@@ -86,6 +93,11 @@ TEST(ProgramArgs, RefusesBadFlagsWithOneLine) {
         {{"--at", "-infinity", "--screenshot", "a.png"}, "--at wants a number of seconds"},
         {{"--screenshot", "a.png"}, "--screenshot needs --at SECONDS"},
         {{"--headless", "--screenshot", "a.png", "--at", "1"}, "--screenshot needs the window"},
+        {{"--headless", "--frame-stats"}, "--frame-stats needs the window"},
+        {{"--stats-from", "2"}, "--stats-from goes with --frame-stats"},
+        {{"--frame-stats", "--stats-from", "-2"}, "--stats-from wants a number of seconds"},
+        {{"--frame-stats", "--stats-from"}, "--stats-from needs a value"},
+        {{"--camera", "Map1/Cam"}, "--camera goes with --screenshot"},
     };
     for (auto& [args, message] : cases) {
         ProgramOptions o;
