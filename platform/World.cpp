@@ -181,6 +181,7 @@ void World::setAppPaused(bool paused) {
     std::vector<Ref<Component>> refs(live.begin(), live.end());
     for (auto& r : refs)
         if (Component* c = r.get(); c && c->live_) c->onAppPause(paused);
+    for (auto& s : systems_) s->appPaused(*this, paused);
 }
 
 // ---- objects -----------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,8 @@ public:
     virtual void endFrame(World&) {}    // after deferred destroys and loads
     // Called before every object of the scene is torn down by a scene load.
     virtual void sceneUnloading(World&) {}
+    // App pause / resume, after the components heard of it.
+    virtual void appPaused(World&, bool /*paused*/) {}
 };
 
 // Loads scenes by build index and instantiates templates; provided by the
@@ -155,6 +158,18 @@ public:
         auto s = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = s.get();
         systemIndex_[std::type_index(typeid(T))] = raw;
+        systems_.push_back(std::move(s));
+        return raw;
+    }
+
+    // Adds a system found under the interface `I` it implements, so callers
+    // ask for the interface and never name the backend: system<I>().
+    template <class I, class T, class... Args>
+    T* addSystemAs(Args&&... args) {
+        static_assert(std::is_base_of_v<I, T> && std::is_base_of_v<EngineSystem, I>);
+        auto s = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = s.get();
+        systemIndex_[std::type_index(typeid(I))] = static_cast<I*>(raw);
         systems_.push_back(std::move(s));
         return raw;
     }

@@ -1,5 +1,8 @@
 #include "ui/GamePlayUI.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "audio/AudioManager.h"
 #include "core/GameController.h"
 #include "core/GameManager.h"
@@ -9,7 +12,6 @@
 #include "platform/Log.h"
 #include "platform/TweenSystem.h"
 #include "platform/World.h"
-#include "platform/analytics/Analytics.h"
 #include "platform/render/CameraFilters.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Canvas.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "player/FixedTouchField.h"
 #include "player/PlayerMovement.h"
+#include "services/TallyEvents.h"
 
 ENG_REGISTER_COMPONENT(GamePlayUI);
 
@@ -172,14 +175,7 @@ void GamePlayUI::hookFootsteps() {
 void GamePlayUI::logLevelEvents() {
     GameController* gc = controller();
     if (!gc) return;
-    const int32_t n = gc->numLevel;
-    eng::Analytics& analytics = eng::Analytics::of(world());
-    const int32_t started = Prefs::LEVEL_START;
-    if (n == started && started <= 2) {
-        Prefs::LEVEL_START = started + 1;
-        analytics.logEvent("START_LEVEL_00" + std::to_string(started + 1));
-    }
-    analytics.logEvent("PLAY_LEVEL_00" + std::to_string(n + 1));
+    TallyEvents::LogInGameOpened(world(), gc->numLevel);
 }
 
 void GamePlayUI::onDisable() {
@@ -406,3 +402,15 @@ void GamePlayUI::ActiveGamePlay() {
 }
 
 void GamePlayUI::Hide() { gameObject().setActive(false); }
+
+void GamePlayUI::ShowAdsInGame(bool isShow, float time) {
+    setActive(adsInGame, isShow);
+    eng::Text* t = txtAdsInGame.get();
+    if (!t) return;
+    char buf[32];
+    if (time == std::floor(time))
+        std::snprintf(buf, sizeof buf, "00:0%d", static_cast<int>(time));
+    else
+        std::snprintf(buf, sizeof buf, "00:0%g", static_cast<double>(time));
+    t->setText(buf);
+}

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/Assert.h"
 #include "platform/GameObject.h"
@@ -13,6 +14,7 @@
 #include "platform/nav/Navigation.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/physics/RoundedCast.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace eng {
@@ -36,22 +38,28 @@ struct InstallCountingAllocator {
 } gInstallCountingAllocator;
 
 // Broad-phase groups. Static geometry only meets bodies; triggers never meet
-// static geometry or other triggers.
+// static geometry or other triggers. A character controller without a rigid
+// body (and what rides with it) meets only rigid bodies and triggers: its
+// contacts with walls, floors and moved colliders would produce no response
+// and no event, and the controller's own sweeps keep it out of them.
 enum Group : int {
     kGroupStatic = 1 << 6,
     kGroupStaticTrigger = 1 << 7,
-    kGroupBody = 1 << 8,   // rigid bodies, character controllers and what rides with them
+    kGroupBody = 1 << 8,   // rigid bodies and what rides with them
     kGroupMover = 1 << 9,  // solid colliders without a body that scripts have moved
     kGroupMoverTrigger = 1 << 10,
+    kGroupController = 1 << 11,  // solid colliders riding with a controller, no rigid body
 };
 
 int maskOf(int group) {
     switch (group) {
         case kGroupStatic: return kGroupBody;
-        case kGroupStaticTrigger: return kGroupBody | kGroupMover;
-        case kGroupBody: return kGroupStatic | kGroupStaticTrigger | kGroupBody | kGroupMover | kGroupMoverTrigger;
+        case kGroupStaticTrigger: return kGroupBody | kGroupMover | kGroupController;
+        case kGroupBody:
+            return kGroupStatic | kGroupStaticTrigger | kGroupBody | kGroupMover | kGroupMoverTrigger | kGroupController;
         case kGroupMover: return kGroupStaticTrigger | kGroupBody | kGroupMoverTrigger;
-        case kGroupMoverTrigger: return kGroupBody | kGroupMover;
+        case kGroupMoverTrigger: return kGroupBody | kGroupMover | kGroupController;
+        case kGroupController: return kGroupStaticTrigger | kGroupBody | kGroupMoverTrigger;
     }
     return 0;
 }
@@ -79,19 +87,17 @@ float maxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
 }  // namespace
 
-Pose worldPose(const Transform& t) {
-    Pose p{t.localPosition(), t.localRotation(), t.localScale()};
-    for (const Transform* par = t.parent(); par; par = par->parent()) {
-        p.position = par->localRotation() * (par->localScale() * p.position) + par->localPosition();
-        p.rotation = par->localRotation() * p.rotation;
-        p.scale = par->localScale() * p.scale;
-    }
-    return p;
-}
-
 uint64_t PhysicsWorld::libraryAllocations() { return gLibraryAllocations.load(std::memory_order_relaxed); }
 
 // ---- the world -----------------------------------------------------------------
+
+// A solid collider near a controller's move (see moveController).
+struct ControllerObstacle {
+    enum Kind : uint8_t { Box, Segment, General } kind = General;
+    btCollisionObject* object = nullptr;
+    cast::RoundBox box;
+    cast::RoundSegment segment;
+};
 
 struct PhysicsWorldImpl {
     btDefaultCollisionConfiguration config;
@@ -122,6 +128,7 @@ struct PhysicsWorldImpl {
     std::vector<Event> events, dispatching;
     std::vector<Ref<Component>> receivers;
     std::vector<PhysicsBody*> rebuild, promote;
+    std::vector<ControllerObstacle> obstacles;
 
     PhysicsWorldImpl() {
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -135,6 +142,7 @@ struct PhysicsWorldImpl {
         receivers.reserve(32);
         rebuild.reserve(16);
         promote.reserve(16);
+        obstacles.reserve(64);
     }
 };
 
@@ -166,6 +174,9 @@ PhysicsWorld& installPhysics(World& world) {
 Vec3 PhysicsWorld::gravity() const { return toVec(impl_->world.getGravity()); }
 void PhysicsWorld::setGravity(const Vec3& g) { impl_->world.setGravity(bt(g)); }
 size_t PhysicsWorld::colliderCount() const { return impl_->bodies.size(); }
+size_t PhysicsWorld::pairCount() const {
+    return static_cast<size_t>(impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
+}
 
 // ---- shapes --------------------------------------------------------------------
 
@@ -248,7 +259,7 @@ void PhysicsWorld::add(Collider& c) {
         b->rigidbody = rb;
     } else if (ridesWithBody) {
         b->kind = BodyKind::Mover;
-        b->group = kGroupBody;
+        b->group = rb ? kGroupBody : kGroupController;
     } else {
         b->kind = BodyKind::Static;
         b->group = kGroupStatic;
@@ -742,15 +753,9 @@ size_t PhysicsWorld::overlapImpl(const Vec3& center, float radius, LayerMask mas
 namespace {
 
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    const GameObject* self;
     btVector3 dir;
-    SweepCallback(const btVector3& from, const btVector3& to, const GameObject* s)
-        : ClosestConvexResultCallback(from, to), self(s), dir((to - from).normalized()) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const PhysicsBody* b = bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (!b || b->trigger) return false;
-        return !isUnder(&b->collider->gameObject(), self);
-    }
+    SweepCallback(const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), dir((to - from).normalized()) {}
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -761,15 +766,9 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 };
 
 struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
-    const GameObject* self;
     const btCollisionObject* probe;
     btVector3 push{0, 0, 0};
     float deepest = 0;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const PhysicsBody* b = bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (!b || b->trigger) return false;
-        return !isUnder(&b->collider->gameObject(), self);
-    }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper*, int, int) override {
         const float d = cp.getDistance();
@@ -783,58 +782,189 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// Whether a column of a rotation is the world's up axis (either way).
+bool upright(const btVector3& axis) { return std::fabs(axis.y()) > 1 - 1e-5f; }
+
+// The solid colliders near a controller's move, each as the region its
+// capsule's centre may not enter where that has a closed form (a box standing
+// upright, a sphere, an upright capsule), else left to the library's sweep.
+struct Gather : btBroadphaseAabbCallback {
+    const GameObject* self;
+    float radius, halfSegment;
+    std::vector<ControllerObstacle>* out;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const PhysicsBody* b = bodyOf(obj);
+        if (!b || b->trigger || isUnder(&b->collider->gameObject(), self)) return true;
+        ControllerObstacle o;
+        o.object = obj;
+        const btTransform& xf = obj->getWorldTransform();
+        const btMatrix3x3& m = xf.getBasis();
+        const btCollisionShape* shape = obj->getCollisionShape();
+        switch (shape->getShapeType()) {
+            case BOX_SHAPE_PROXYTYPE: {
+                int up = -1;
+                for (int k = 0; k < 3 && up < 0; ++k)
+                    if (upright(m.getColumn(k))) up = k;
+                if (up < 0) break;
+                auto* box = static_cast<const btBoxShape*>(shape);
+                o.kind = ControllerObstacle::Box;
+                o.box.center = toVec(xf.getOrigin());
+                for (int k = 0; k < 3; ++k) o.box.axes[k] = toVec(m.getColumn(k));
+                // The library rounds a box's edges by its margin inside the
+                // box's size; the capsule's core segment stretches it upright.
+                o.box.half = toVec(box->getHalfExtentsWithoutMargin());
+                o.box.half[up] += halfSegment;
+                o.box.radius = radius + box->getMargin();
+                break;
+            }
+            case CAPSULE_SHAPE_PROXYTYPE: {
+                auto* cap = static_cast<const btCapsuleShape*>(shape);
+                if (!upright(m.getColumn(cap->getUpAxis()))) break;
+                o.kind = ControllerObstacle::Segment;
+                o.segment.center = toVec(xf.getOrigin());
+                o.segment.halfLength = cap->getHalfHeight() + halfSegment;
+                o.segment.radius = cap->getRadius() + radius;
+                break;
+            }
+            case SPHERE_SHAPE_PROXYTYPE: {
+                auto* sph = static_cast<const btSphereShape*>(shape);
+                o.kind = ControllerObstacle::Segment;
+                o.segment.center = toVec(xf.getOrigin());
+                o.segment.halfLength = halfSegment;
+                o.segment.radius = sph->getRadius() + radius;
+                break;
+            }
+            default: break;
+        }
+        out->push_back(o);
+        return true;
+    }
+};
+
 }  // namespace
 
 uint32_t PhysicsWorld::moveController(CharacterController& cc, const Vec3& displacement, bool& grounded) {
     PhysicsBody* b = cc.body_;
     grounded = false;
     if (!b) return kCollidedNone;
-    auto& world = impl_->world;
+    auto& im = *impl_;
     const GameObject* self = &cc.gameObject();
-    auto* shape = static_cast<btConvexShape*>(b->shape.get());
+    auto* shape = static_cast<btCapsuleShape*>(b->shape.get());
+    auto& near = im.obstacles;
 
     Pose pose = worldPose(cc.transform());
     const Vec3 offset = pose.rotation * (cc.center * pose.scale);
     Vec3 pos = pose.position + offset;
     const float skin = std::max(1e-3f, cc.skinWidth);
     const float cosSlope = std::cos(glm::radians(std::clamp(cc.slopeLimit, 0.0f, 90.0f)));
+    const float capRadius = shape->getRadius(), capHalf = shape->getHalfHeight();
 
+    const Vec3 horizontal(displacement.x, 0, displacement.z);
+    const float up = std::max(0.0f, displacement.y);
+    const float down = std::max(0.0f, -displacement.y);
+    const bool walking = glm::length(horizontal) > 1e-6f;
+    const float stepUp = walking ? std::max(0.0f, cc.stepOffset) : 0.0f;
+
+    // One broad-phase query for the whole move: the capsule's bounds grown by
+    // how far any part of the move can take it (sliding never goes further
+    // than the request; a slide down a steep slope at most doubles the drop).
+    constexpr float kMargin = 0.1f;
+    Vec3 gatheredAt = pos;
+    auto gather = [&](const Vec3& at) {
+        near.clear();
+        const float across = glm::length(horizontal) + skin + kMargin;
+        const Vec3 lo = at - Vec3(capRadius + across, capHalf + capRadius + 2 * (stepUp + down) + skin + kMargin,
+                                  capRadius + across);
+        const Vec3 hi = at + Vec3(capRadius + across, capHalf + capRadius + up + stepUp + skin + kMargin,
+                                  capRadius + across);
+        Gather g;
+        g.self = self;
+        g.radius = capRadius;
+        g.halfSegment = capHalf;
+        g.out = &near;
+        im.broadphase.aabbTest(bt(lo), bt(hi), g);
+        gatheredAt = at;
+    };
     auto place = [&](const Vec3& p) {
         b->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(p)));
     };
     auto sweep = [&](const Vec3& from, const Vec3& dir, float dist, Vec3& normal) -> float {
         if (dist <= 1e-6f) return -1;
-        const btVector3 f = bt(from), t = bt(from + dir * dist);
-        SweepCallback cb(f, t, self);
-        world.convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), f),
-                              btTransform(btQuaternion::getIdentity(), t), cb, 0);
-        if (!cb.hasHit()) return -1;
-        normal = glm::normalize(toVec(cb.m_hitNormalWorld));
-        return cb.m_closestHitFraction * dist;
+        float best = -1;
+        std::optional<SweepCallback> general;
+        for (const ControllerObstacle& o : near) {
+            Vec3 n;
+            float t = -1;
+            if (o.kind == ControllerObstacle::Box) {
+                t = cast::firstContact(o.box, from, dir, dist, n);
+            } else if (o.kind == ControllerObstacle::Segment) {
+                t = cast::firstContact(o.segment, from, dir, dist, n);
+            } else {
+                const btVector3 f = bt(from), to = bt(from + dir * dist);
+                if (!general) general.emplace(f, to);
+                btCollisionWorld::objectQuerySingle(shape, btTransform(btQuaternion::getIdentity(), f),
+                                                    btTransform(btQuaternion::getIdentity(), to), o.object,
+                                                    o.object->getCollisionShape(), o.object->getWorldTransform(),
+                                                    *general, 0);
+                continue;
+            }
+            if (t >= 0 && (best < 0 || t < best)) {
+                best = t;
+                normal = n;
+            }
+        }
+        if (general) {
+            if (general->hasHit()) {
+                const float t = general->m_closestHitFraction * dist;
+                if (best < 0 || t < best) {
+                    best = t;
+                    normal = glm::normalize(toVec(general->m_hitNormalWorld));
+                }
+            }
+        }
+        return best;
     };
 
+    gather(pos);
     // Whatever moved into us since the last move (or a teleport into a wall)
     // pushes us out first, or every sweep would start stuck.
     for (int it = 0; it < 4; ++it) {
-        place(pos);
-        PenetrationCallback pc;
-        pc.self = self;
-        pc.probe = b->object.get();
-        world.contactTest(b->object.get(), pc);
-        if (pc.deepest <= 1e-4f) break;
-        pos += toVec(pc.push) * 1.01f;
+        float deepest = 0;
+        Vec3 push(0);
+        bool placed = false;
+        for (const ControllerObstacle& o : near) {
+            Vec3 n;
+            float sd = 0;
+            if (o.kind == ControllerObstacle::Box) {
+                sd = cast::signedDistance(o.box, pos, n);
+            } else if (o.kind == ControllerObstacle::Segment) {
+                sd = cast::signedDistance(o.segment, pos, n);
+            } else {
+                if (!placed) place(pos);
+                placed = true;
+                PenetrationCallback pc;
+                pc.probe = b->object.get();
+                im.world.contactPairTest(b->object.get(), o.object, pc);
+                sd = -pc.deepest;
+                n = toVec(pc.push) / std::max(pc.deepest, 1e-12f);
+            }
+            if (-sd > deepest) {
+                deepest = -sd;
+                push = n * (-sd);
+            }
+        }
+        if (deepest <= 1e-4f) break;
+        pos += push * 1.01f;
     }
+    if (glm::length(pos - gatheredAt) > kMargin * 0.5f) gather(pos);
 
     uint32_t flags = kCollidedNone;
-    const Vec3 horizontal(displacement.x, 0, displacement.z);
-    const float up = std::max(0.0f, displacement.y);
-    const float down = std::max(0.0f, -displacement.y);
-    const bool walking = glm::length(horizontal) > 1e-6f;
     Vec3 n(0, 1, 0);
 
     // 1. Up: the requested rise, plus the step height while walking.
     float stepped = 0;
-    const float rise = up + (walking ? std::max(0.0f, cc.stepOffset) : 0.0f);
+    const float rise = up + stepUp;
     if (rise > 0) {
         float d = sweep(pos, kUp, rise, n);
         if (d >= 0) {
@@ -872,7 +1002,8 @@ uint32_t PhysicsWorld::moveController(CharacterController& cc, const Vec3& displ
         if (glm::dot(remaining, horizontal) <= 0) break;
     }
 
-    // 3. Down: back by the step taken and on by the requested fall.
+    // 3. Down: back by the step taken and on by the requested fall. Where it
+    // lands is the ground the move reports.
     const float drop = stepped + down;
     if (drop > 0) {
         float d = sweep(pos, -kUp, drop, n);
@@ -897,8 +1028,9 @@ uint32_t PhysicsWorld::moveController(CharacterController& cc, const Vec3& displ
         }
     }
 
+    near.clear();
     place(pos);
-    world.updateSingleAabb(b->object.get());
+    im.world.updateSingleAabb(b->object.get());
     cc.transform().setPosition(pos - offset);
     b->pose = worldPose(cc.transform());
     return flags;

@@ -32,6 +32,8 @@ enum class TextureWrap : int32_t { Repeat = 0, Clamp = 1 };
 class Texture : public Asset {
 public:
     static constexpr const char* kAssetKind = "texture";
+    // The widest and highest a loaded or generated texture may be, pixels.
+    static constexpr int kMaxSize = 4096;
 
     Texture();
     Texture(int width, int height, Color fill = Color::white());

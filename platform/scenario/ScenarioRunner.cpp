@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/ComponentRegistry.h"
@@ -19,12 +21,7 @@ namespace eng {
 
 namespace {
 
-bool parseNumber(std::string_view s, double& out) {
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return false;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
-}
+bool parseNumber(std::string_view s, double& out) { return scenarioNumber(s, out); }
 
 bool parseCount(std::string_view s, int& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -180,10 +177,15 @@ bool ScenarioRunner::tokenize(std::string_view line, std::vector<std::string>& o
 }
 
 ScenarioStatus ScenarioRunner::runFile(const std::string& path) {
+    // A folder opens as a stream that reads nothing: an empty script that
+    // would pass without running a line.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return ScenarioStatus::bad(path + ": is a folder, not a scenario");
     std::ifstream in(path);
     if (!in) return ScenarioStatus::bad(path + ": cannot read the scenario");
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) return ScenarioStatus::bad(path + ": cannot read the scenario");
     return runText(ss.str(), path);
 }
 
@@ -229,11 +231,17 @@ ScenarioStatus ScenarioRunner::check(const Line& line) const {
     auto seconds = [&](const std::string& s) -> ScenarioStatus {
         double d;
         if (!parseNumber(s, d) || d < 0) return ScenarioStatus::bad("\"" + s + "\" is not a number of seconds");
+        if (d > kMaxSeconds)
+            return ScenarioStatus::bad(s + " seconds is more than a command may take (" +
+                                       std::to_string(static_cast<int>(kMaxSeconds)) + ")");
         return ScenarioStatus::ok();
     };
-    auto number = [&](const std::string& s) -> ScenarioStatus {
+    auto pixels = [&](const std::string& s) -> ScenarioStatus {
         double d;
         if (!parseNumber(s, d)) return ScenarioStatus::bad("\"" + s + "\" is not a number");
+        if (std::fabs(d) > kMaxPixels)
+            return ScenarioStatus::bad(s + " is further off the screen than a pointer may go (" +
+                                       std::to_string(static_cast<int>(kMaxPixels)) + " pixels)");
         return ScenarioStatus::ok();
     };
     auto key = [&](const std::string& s) -> ScenarioStatus {
@@ -249,6 +257,8 @@ ScenarioStatus ScenarioRunner::check(const Line& line) const {
         if (!(st = argc(1, 1, "frames N"))) return st;
         int f;
         if (!parseCount(t[1], f)) return ScenarioStatus::bad("\"" + t[1] + "\" is not a number of frames");
+        if (f > kMaxFrames)
+            return ScenarioStatus::bad(t[1] + " frames is more than a command may take (" + std::to_string(kMaxFrames) + ")");
         return st;
     }
     if (cmd == "key") {
@@ -263,15 +273,15 @@ ScenarioStatus ScenarioRunner::check(const Line& line) const {
     if (cmd == "pointer") {
         if (n >= 1 && (t[1] == "down" || t[1] == "move")) {
             if (!(st = argc(3, 3, "pointer down|move X Y"))) return st;
-            if (!(st = number(t[2]))) return st;
-            return number(t[3]);
+            if (!(st = pixels(t[2]))) return st;
+            return pixels(t[3]);
         }
         if (n >= 1 && t[1] == "up") return argc(1, 1, "pointer up");
         return ScenarioStatus::bad("usage: pointer down X Y | pointer move X Y | pointer up");
     }
     if (cmd == "drag") {
         if (!(st = argc(3, 3, "drag DX DY SECONDS"))) return st;
-        if (!(st = number(t[1])) || !(st = number(t[2]))) return st;
+        if (!(st = pixels(t[1])) || !(st = pixels(t[2]))) return st;
         return seconds(t[3]);
     }
     if (cmd == "press") {
@@ -306,11 +316,17 @@ ScenarioStatus ScenarioRunner::check(const Line& line) const {
         if (subject == "pref") return args == 1 ? st : ScenarioStatus::bad("usage: expect pref KEY ...");
         if (subject == "field") return args == 2 ? st : ScenarioStatus::bad("usage: expect field PATH FIELD ...");
         if (subject == "log") return args == 0 ? st : ScenarioStatus::bad("usage: expect log contains|count ...");
-        if (!ScenarioRegistry::instance().subject(subject))
-            return ScenarioStatus::bad("unknown subject \"" + subject + "\"");
+        const ScenarioRegistry& reg = ScenarioRegistry::instance();
+        if (!reg.subject(subject)) return ScenarioStatus::bad("unknown subject \"" + subject + "\"");
+        if (const ScenarioCheck* c = reg.subjectCheck(subject))
+            return (*c)(std::vector<std::string>(t.begin() + 2, t.begin() + static_cast<std::ptrdiff_t>(subjectEnd)));
         return st;
     }
-    if (ScenarioRegistry::instance().command(cmd)) return st;
+    const ScenarioRegistry& reg = ScenarioRegistry::instance();
+    if (reg.command(cmd)) {
+        if (const ScenarioCheck* c = reg.commandCheck(cmd)) return (*c)(std::vector<std::string>(t.begin() + 1, t.end()));
+        return st;
+    }
     return ScenarioStatus::bad("unknown command \"" + cmd + "\"");
 }
 
@@ -468,11 +484,13 @@ ScenarioStatus ScenarioRunner::execute(const Line& line) {
             const std::string& a = t[3];
             switch (m.argKind) {
                 case MethodArg::Kind::Int:
-                    if (!parseNumber(a, d) || d != std::floor(d)) return ScenarioStatus::bad("\"" + a + "\" is not an int");
+                    if (!parseNumber(a, d) || d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0)
+                        return ScenarioStatus::bad("\"" + a + "\" is not an int (32 bits)");
                     arg.i = static_cast<int32_t>(d);
                     break;
                 case MethodArg::Kind::Float:
-                    if (!parseNumber(a, d)) return ScenarioStatus::bad("\"" + a + "\" is not a float");
+                    if (!parseNumber(a, d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+                        return ScenarioStatus::bad("\"" + a + "\" is not a float");
                     arg.f = static_cast<float>(d);
                     break;
                 case MethodArg::Kind::Bool:

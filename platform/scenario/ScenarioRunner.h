@@ -20,7 +20,9 @@ class World;
 // a lone #) are comments. The whole script is checked before the first command
 // runs, so a bad line costs no play time.
 //
-// Commands (frames are 1/60 s headless, the window's real frames otherwise):
+// Commands (frames are 1/60 s headless, the window's real frames otherwise;
+// a command takes at most kMaxSeconds or kMaxFrames, and pointer positions and
+// moves stay within kMaxPixels, so every script ends):
 //   wait SECONDS            frames until that many unscaled seconds have passed
 //   frames N
 //   key NAME                down and up before one frame (held for that frame;
@@ -48,6 +50,12 @@ public:
     // Advances the world by one frame. The default is a headless frame of
     // 1/60 s; the window passes its own (events, step, draw).
     using StepFn = std::function<void(World&)>;
+
+    // The most one command may take: an hour of play.
+    static constexpr double kMaxSeconds = 3600;
+    static constexpr int kMaxFrames = 216000;
+    // The furthest a pointer position or a drag may reach, reference pixels.
+    static constexpr double kMaxPixels = 100000;
     explicit ScenarioRunner(World& world, StepFn step = {});
 
     ScenarioStatus runFile(const std::string& path);

@@ -17,6 +17,7 @@
 #include "core/MapController.h"
 #include "core/Prefs.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/AudioSystem.h"
@@ -140,6 +141,17 @@ TEST_F(Flow, ChapterButtonStartsItsMapWithoutTheIntro) {
     EXPECT_EQ(GameController::ins->numLevel, 2);
     EXPECT_EQ(activeIntroCameras(), 0);
     EXPECT_EQ(Prefs::LEVEL, 2);
+}
+
+TEST_F(Flow, PlayWithALevelBelowTheFirstMapPlaysTheFirstMap) {
+    eng::Log::setEchoLevel(eng::LogLevel::Error);
+    Prefs::LEVEL = -3;  // only a hand-edited store holds this
+    load(1);
+    run(0.1);
+    UIManager::ins->homeUI->PlayGame();
+    EXPECT_EQ(screen(), "IntroUI");
+    ASSERT_TRUE(MapController::ins) << "a screen of play over no map";
+    EXPECT_EQ(GameController::ins->numLevel, 0);
 }
 
 // What the in-game display draws when play starts: pictures for every item and

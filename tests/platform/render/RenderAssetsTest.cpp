@@ -82,6 +82,12 @@ TEST_F(RenderAssetsTest, BadTextureDataIsReportedWithItsFile) {
         {R"({"type":"solid","width":100000})", "out of range"},
         {R"({"type":"checker","colorA":"red"})", "not a colour"},
         {R"({"type":"checker","cells":"many"})", "bad value"},
+        // Checked before they become ints: 1e12 cannot be one.
+        {R"({"type":"solid","width":1e12})", "at /width: 1000000000000.0 is out of range"},
+        {R"({"type":"solid","height":-1e12})", "at /height: -1000000000000.0 is out of range"},
+        {R"({"type":"checker","cells":2.5})", "at /cells: 2.5 is out of range"},
+        {R"({"type":"stripes","count":1e300})", "at /count"},
+        {R"({"type":"noise","seed":-1})", "at /seed: -1 is out of range"},
         {R"([1, 2)", "not valid JSON"},
     };
     int i = 0;
