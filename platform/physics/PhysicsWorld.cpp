@@ -808,8 +808,9 @@ bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, LayerMask mask, Ra
     gather.out = &found;
     impl_->broadphase.rayTest(from, to, gather);
 
-    // Boxes, spheres and upright capsules in closed form; other shapes, and a
-    // ray that starts inside a shape, as the library casts them.
+    // Boxes, spheres and upright capsules in closed form, other shapes as the
+    // library casts them. Like the library's, a ray does not see a shape it
+    // starts inside (the view from within the player's own capsule).
     RayCallback lib(from, to, mask, t);
     float best = -1;
     Vec3 bestNormal(0, 1, 0);
@@ -817,7 +818,8 @@ bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, LayerMask mask, Ra
     for (btCollisionObject* obj : found) {
         const ControllerObstacle o = roundedShape(obj, 0, 0, /*sharpBoxes=*/true);
         Vec3 n;
-        if (o.kind != ControllerObstacle::General && signedDistance(o, ray.origin, n) > 0) {
+        if (o.kind != ControllerObstacle::General) {
+            if (signedDistance(o, ray.origin, n) <= 0) continue;
             const float d = firstContact(o, ray.origin, dir, best < 0 ? dist : best, n);
             if (d >= 0 && (best < 0 || d < best)) {
                 best = d;

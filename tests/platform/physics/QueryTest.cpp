@@ -212,3 +212,43 @@ TEST_F(QueryTest, TurnedShapesAreHitOnTheirSurface) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ray that starts inside a collider (the view from inside the player's own
+// capsule) does not hit it, and finds what lies beyond.
+TEST_F(QueryTest, ARayFromInsideAColliderSeesPastIt) {
+    auto* crate = box("Crate", {-10, 0, 0}, {2, 2, 2});
+    crate->transform().setEulerAngles({0, 30, 0});
+    auto* ball = world.createObject("Ball");
+    ball->transform().setPosition({-20, 0, 0});
+    ball->addComponent<eng::SphereCollider>()->radius = 1;
+    auto* body = world.createObject("Body");
+    body->transform().setPosition({-30, 0, 0});
+    auto* cap = body->addComponent<eng::CapsuleCollider>();
+    cap->radius = 0.5f;
+    cap->height = 3;
+    box("Beyond", {-10, 0, 4}, {1, 1, 1});
+    box("BeyondBall", {-20, 0, 4}, {1, 1, 1});
+    box("BeyondBody", {-30, 0, 4}, {1, 1, 1});
+    frames(2);
+    // The boxes beyond span y -0.5 to 0.5 and start at z = 3.5.
+    struct Case {
+        const char* what;
+        Vec3 from;
+        const char* expected;
+    } cases[] = {
+        {"inside a turned box", {-10, 0.4f, 0}, "Beyond"},
+        {"inside a sphere", {-20, 0.3f, 0.2f}, "BeyondBall"},
+        {"inside a capsule", {-30, 0.4f, 0.1f}, "BeyondBody"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        ASSERT_TRUE(physics->raycast(Ray{c.from, {0, 0, 1}}, 10, hit));
+        EXPECT_EQ(hit.collider->gameObject().name(), c.expected);
+        EXPECT_NEAR(hit.distance, 3.5f - c.from.z, 2e-3f);
+    }
+}
+
+}  // namespace
