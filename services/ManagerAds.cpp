@@ -90,6 +90,8 @@ constexpr std::array<const char*, static_cast<size_t>(AdEventKind::Count)> kHand
     "BannerOnAdLeftApplicationEvent",
 };
 
+static_assert(kHandlers.back() != nullptr, "every event kind has its handler");
+
 std::string details(const eng::AdEvent& e) {
     std::string s;
     if (!e.info.adUnit.empty()) s += " info: " + e.info.describe();
