@@ -259,8 +259,8 @@ void ManagerAds::ShowInterstitial(std::function<void()> callback) {
         if (callback) callback();
         return;
     }
-    eng::Log::debug(std::string("ManagerAds: interstitialIsCountingDown ") +
-                    (interstitialIsCountingDown ? "true" : "false"));
+    eng::Log::debug(interstitialIsCountingDown ? "ManagerAds: interstitialIsCountingDown true"
+                                               : "ManagerAds: interstitialIsCountingDown false");
     if (interstitialIsCountingDown) {
         // Run once here and not kept, so a later close cannot run it again.
         if (callback) callback();
