@@ -87,16 +87,6 @@ float maxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
 }  // namespace
 
-Pose worldPose(const Transform& t) {
-    Pose p{t.localPosition(), t.localRotation(), t.localScale()};
-    for (const Transform* par = t.parent(); par; par = par->parent()) {
-        p.position = par->localRotation() * (par->localScale() * p.position) + par->localPosition();
-        p.rotation = par->localRotation() * p.rotation;
-        p.scale = par->localScale() * p.scale;
-    }
-    return p;
-}
-
 uint64_t PhysicsWorld::libraryAllocations() { return gLibraryAllocations.load(std::memory_order_relaxed); }
 
 // ---- the world -----------------------------------------------------------------

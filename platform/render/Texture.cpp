@@ -9,6 +9,7 @@
 
 #include "platform/Assert.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/render/ShapePainter.h"
 
 namespace eng {
 
@@ -104,6 +105,11 @@ bool generate(Texture& t, const nlohmann::json& j, std::string& error) {
     const std::string filter = j.value("filter", std::string(type == "checker" ? "point" : "bilinear"));
     t.filter = filter == "point" ? TextureFilter::Point : TextureFilter::Bilinear;
     t.wrap = j.value("wrap", std::string("repeat")) == "clamp" ? TextureWrap::Clamp : TextureWrap::Repeat;
+    if (type == "shapes") {
+        t.reset(w, h, colorField(j, "background", Color::clear(), error));
+        if (!error.empty()) return false;
+        return ShapePainter::paint(t, j.value("shapes", nlohmann::json::array()), error);
+    }
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
