@@ -90,6 +90,8 @@ constexpr std::array<const char*, static_cast<size_t>(AdEventKind::Count)> kHand
     "BannerOnAdLeftApplicationEvent",
 };
 
+static_assert(kHandlers.back() != nullptr, "every event kind has its handler");
+
 std::string details(const eng::AdEvent& e) {
     std::string s;
     if (!e.info.adUnit.empty()) s += " info: " + e.info.describe();
@@ -257,8 +259,8 @@ void ManagerAds::ShowInterstitial(std::function<void()> callback) {
         if (callback) callback();
         return;
     }
-    eng::Log::debug(std::string("ManagerAds: interstitialIsCountingDown ") +
-                    (interstitialIsCountingDown ? "true" : "false"));
+    eng::Log::debug(interstitialIsCountingDown ? "ManagerAds: interstitialIsCountingDown true"
+                                               : "ManagerAds: interstitialIsCountingDown false");
     if (interstitialIsCountingDown) {
         // Run once here and not kept, so a later close cannot run it again.
         if (callback) callback();

@@ -75,6 +75,9 @@ constexpr std::array<std::string_view, static_cast<size_t>(AdEventKind::Count)> 
     "BannerOnAdLeftApplication",
 };
 
+// A name left out would leave the last entries empty.
+static_assert(!kNames.back().empty(), "every event kind has its name");
+
 }  // namespace
 
 std::string_view adEventName(AdEventKind k) {

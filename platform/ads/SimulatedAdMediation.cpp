@@ -95,8 +95,10 @@ void SimulatedAdMediation::init(const std::string& appKey) {
     AdEvent e;
     e.kind = AdEventKind::SdkInitializationCompleted;
     send({e});
-    // A banner asked for before the service was up loads now.
+    // What was asked for before the service was up loads now.
     if (bannerWanted_) startLoad(banner_, "banner");
+    if (interWanted_) startLoad(inter_, "interstitial");
+    if (rewardedWanted_) startLoad(rewarded_, "rewarded");
 }
 
 void SimulatedAdMediation::startLoad(Slot& s, const char* kind) {
@@ -107,20 +109,23 @@ void SimulatedAdMediation::startLoad(Slot& s, const char* kind) {
     s.answerAt = now_ + behaviour.fillSeconds;
 }
 
+// Loads asked for before start-up wait for it, as the service queues them.
 void SimulatedAdMediation::loadInterstitial() {
     if (!initialized_) {
         note("request interstitial");
-        AdEvent e;
-        e.kind = AdEventKind::InterstitialAdLoadFailed;
-        e.error = {510, "the service is not started"};
-        send({e});
+        interWanted_ = true;
         return;
     }
     startLoad(inter_, "interstitial");
 }
 
 void SimulatedAdMediation::loadRewardedVideo() {
-    if (initialized_) startLoad(rewarded_, "rewarded");
+    if (!initialized_) {
+        note("request rewarded");
+        rewardedWanted_ = true;
+        return;
+    }
+    startLoad(rewarded_, "rewarded");
 }
 
 void SimulatedAdMediation::loadBanner(BannerPosition position) {

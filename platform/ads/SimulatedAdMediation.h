@@ -98,6 +98,8 @@ private:
     Slot inter_, rewarded_, banner_;
     bool bannerShown_ = false;
     bool bannerWanted_ = false;
+    bool interWanted_ = false;
+    bool rewardedWanted_ = false;
     BannerPosition bannerPos_ = BannerPosition::BOTTOM;
     std::optional<AdShowing> showing_;
     bool rewardHeld_ = false;        // earned, to be sent after the close

@@ -84,16 +84,18 @@ TEST(SimulatedAdMediation, AnInterstitialFromLoadToClose) {
     }
 }
 
-// Before start-up a banner request waits for the service; an interstitial
-// request is refused with a load failure.
+// Loads asked for before start-up wait for it, with no event until then.
 TEST(SimulatedAdMediation, RequestsBeforeStartUp) {
     SimWorld s;
     s.ads->loadBanner(eng::BannerPosition::TOP);
     s.ads->loadInterstitial();
-    s.frames(1);
-    EXPECT_EQ(s.names(), std::vector<std::string>{"InterstitialAdLoadFailed"});
+    s.ads->loadRewardedVideo();
+    s.frames(120);
+    EXPECT_TRUE(s.heard.empty());
     s.ads->init("sim-test-key");
     s.frames(61);
+    EXPECT_TRUE(s.ads->isInterstitialReady());
+    EXPECT_TRUE(s.ads->isRewardedVideoAvailable());
     EXPECT_TRUE(s.ads->bannerShown());
     EXPECT_EQ(s.ads->bannerPosition(), eng::BannerPosition::TOP);
     s.ads->destroyBanner();
