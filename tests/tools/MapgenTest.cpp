@@ -328,4 +328,11 @@ TEST_F(MapgenSource, FindsAFaultInsideAnEntryAtItsPlaceInThePlacementFile) {
     writeAll(map_ / "place" / "a.json", R"({"objects": [{"name": "Target", "cell": [1, 1]}]})");
     const Outcome r = mapgen(dir_ / "assets", dir_ / "assets");
     EXPECT_EQ(r.status, 0) << r.output;
+
+    // A map controller field from the settings is shown there.
+    writeAll(map_ / "map.json", "{\n  \"rooms\": {\"a\": {\"material\": \"FloorOrange\"}},\n  \"controller\": {\"oldPlayer\": \"Nobody\"}\n}\n");
+    const Outcome bad = mapgen(dir_ / "assets", dir_ / "assets");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.output.find("map.json:3: at /controller/oldPlayer: reference \"Nobody\" does not resolve"), std::string::npos)
+        << bad.output;
 }
