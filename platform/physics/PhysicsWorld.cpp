@@ -468,7 +468,13 @@ void PhysicsWorld::syncAll() {
             continue;
         }
         if (b->kind == BodyKind::Dynamic) refreshBodyState(*b);
-        const Pose p = worldPose(b->collider->transform());
+        // Nothing on the way up to the root was written since the last look.
+        const Transform& t = b->collider->transform();
+        const uint32_t version = t.worldVersion();
+        if (b->poseTaken && version == b->poseVersion && !t.worldDirty()) continue;
+        const Pose p = worldPose(t);
+        b->poseVersion = version;
+        b->poseTaken = true;
         const bool moved = p.position != b->pose.position || p.rotation != b->pose.rotation;
         if (p.scale != b->pose.scale) {
             im.rebuild.push_back(b);
