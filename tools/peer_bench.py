@@ -56,7 +56,8 @@ def run_game(bench, core, name, min_time):
             if b.get("error_occurred"):
                 raise RuntimeError(name + ": " + b.get("error_message", "error"))
             scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
-            return b["cpu_time"] * scale, b.get("allocs_per_frame", 0.0)
+            # Wall-clock time, as the peer scene measures its own frames.
+            return b["real_time"] * scale, b.get("allocs_per_frame", 0.0)
     raise RuntimeError(name + " did not run")
 
 
