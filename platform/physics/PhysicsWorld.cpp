@@ -1031,10 +1031,8 @@ uint32_t PhysicsWorld::moveController(CharacterController& cc, const Vec3& displ
         for (const ControllerObstacle& o : near) {
             Vec3 n;
             float t = -1;
-            if (o.kind == ControllerObstacle::Box) {
-                t = cast::firstContact(o.box, from, dir, dist, n);
-            } else if (o.kind == ControllerObstacle::Segment) {
-                t = cast::firstContact(o.segment, from, dir, dist, n);
+            if (o.kind != ControllerObstacle::General) {
+                t = firstContact(o, from, dir, dist, n);
             } else {
                 const btVector3 f = bt(from), to = bt(from + dir * dist);
                 if (!general) general.emplace(f, to);
@@ -1071,10 +1069,8 @@ uint32_t PhysicsWorld::moveController(CharacterController& cc, const Vec3& displ
         for (const ControllerObstacle& o : near) {
             Vec3 n;
             float sd = 0;
-            if (o.kind == ControllerObstacle::Box) {
-                sd = cast::signedDistance(o.box, pos, n);
-            } else if (o.kind == ControllerObstacle::Segment) {
-                sd = cast::signedDistance(o.segment, pos, n);
+            if (o.kind != ControllerObstacle::General) {
+                sd = signedDistance(o, pos, n);
             } else {
                 if (!placed) place(pos);
                 placed = true;
