@@ -31,7 +31,9 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/scene/Settings.h"
+#include "platform/services/SimulatedServices.h"
 #include "platform/ui/UiSystem.h"
 #include "player/PlayerMovement.h"
 #include "player/SetCamControl.h"
@@ -111,12 +113,19 @@ struct GameRun {
         fs::create_directories(prefsDir);
         world.setHeadless(true);
         world.assets().setDataDir(data);
-        world.addSystem<eng::Settings>();
+        auto* settings = world.addSystem<eng::Settings>();
+        std::string serr;
+        if (!settings->load(data + "/settings.json", serr)) std::fprintf(stderr, "bench_game: %s\n", serr.c_str());
+        // The frames measured are of play: no advertisement fills to interrupt it.
+        settings->set("sim.ads.fill", "never");
+        if (!eng::SimulatedServices::install(world, *settings, serr))
+            std::fprintf(stderr, "bench_game: %s\n", serr.c_str());
         world.prefs().open((prefsDir / "prefs.json").string());
         eng::installPhysics(world);
         eng::registerRenderAssets(world.assets());
         eng::installAudio(world);
         eng::installUi(world);
+        eng::Analytics::of(world);
         loader = std::make_unique<eng::SceneLoader>(data);
         std::string err;
         if (!loader->open(err)) {

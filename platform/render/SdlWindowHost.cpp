@@ -5,16 +5,26 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
 #include "platform/World.h"
+#include "platform/render/CameraBrain.h"
+#include "platform/render/VirtualCamera.h"
 
 namespace eng {
 
 bool SdlWindowHost::open(World& world, const Options& options, std::string& error) {
-    if (!window_.open(world, error)) return false;
+    if (!window_.open(world, error)) {
+        if (window_.noDisplay()) status_ = 2;
+        return false;
+    }
     if (!options.screenshot.empty()) {
         shot_.emplace(options.screenshot, std::max(0.0, options.screenshotAt));
+        shotCamera_ = options.screenshotCamera;
         window_.setFrameCap(false);
     }
+    stats_ = options.frameStats;
+    statsFrom_ = options.frameStatsFrom;
     last_ = SDL_GetPerformanceCounter();
     return true;
 }
@@ -25,11 +35,21 @@ bool SdlWindowHost::frame(World& world) {
     if (world.quitRequested()) return false;
     double dt = 1.0 / 60.0;
     const uint64_t now = SDL_GetPerformanceCounter();
-    if (!shot_) dt = std::clamp(static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency()), 0.0, 0.25);
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double interval = static_cast<double>(now - last_) / freq;
+    if (!shot_) dt = std::clamp(interval, 0.0, 0.25);
     last_ = now;
+    // The interval ending now belongs to the frame before, which counted if
+    // the run was past the start of the stats then.
+    const bool counted = stats_ && world.time().realtimeSinceStartup >= statsFrom_ && world.time().frameCount > 0;
+    if (counted) intervals_.add(interval);
     world.step(dt);
     window_.draw();
     if (shot_ && shot_->due(world)) {
+        if (!shotCamera_.empty() && !aimAt(world)) {
+            status_ = 2;
+            return false;
+        }
         std::string error;
         if (!shot_->take(window_, error)) {
             std::fprintf(stderr, "keycard: screenshot: %s\n", error.c_str());
@@ -39,7 +59,43 @@ bool SdlWindowHost::frame(World& world) {
         return false;
     }
     window_.present();
+    if (counted) work_.add(static_cast<double>(SDL_GetPerformanceCounter() - now) / freq - window_.lastCapWait());
     return !world.quitRequested();
+}
+
+void SdlWindowHost::report() const {
+    if (!stats_) return;
+    std::printf("frame stats: %llu frames after %.1f s: frame interval median %.2f ms, p99 %.2f ms, longest %.2f ms; "
+                "work median %.2f ms, p99 %.2f ms; peak memory %.1f MB\n",
+                static_cast<unsigned long long>(intervals_.count()), statsFrom_, intervals_.quantile(0.5) * 1e3,
+                intervals_.quantile(0.99) * 1e3, intervals_.longest() * 1e3, work_.quantile(0.5) * 1e3,
+                work_.quantile(0.99) * 1e3, static_cast<double>(peakResidentBytes()) / (1024.0 * 1024.0));
+    std::fflush(stdout);
+}
+
+bool SdlWindowHost::aimAt(World& world) {
+    const double at = world.time().time;
+    GameObject* o = world.find(shotCamera_);
+    VirtualCamera* v = o ? o->getComponent<VirtualCamera>() : nullptr;
+    if (!v) {
+        std::fprintf(stderr, "keycard: --camera %s: %s at %.2f s into the run; no screenshot written\n", shotCamera_.c_str(),
+                     o ? "that object has no VirtualCamera" : "there is no such object", at);
+        return false;
+    }
+    GameObject* main = world.findWithTag("MainCamera");
+    Camera* cam = main ? main->getComponent<Camera>() : nullptr;
+    if (!cam) {
+        std::fprintf(stderr, "keycard: --camera %s: there is no main camera to draw with at %.2f s\n", shotCamera_.c_str(), at);
+        return false;
+    }
+    // The run ends with this frame, so the brain is simply switched off
+    // rather than handed back its camera.
+    if (auto* brain = main->getComponent<CameraBrain>()) brain->setEnabled(false);
+    main->transform().setPosition(v->posePosition());
+    main->transform().setRotation(v->poseRotation());
+    cam->fieldOfView = v->fieldOfView;
+    window_.draw();
+    return true;
 }
 
 namespace {
