@@ -24,7 +24,10 @@
 
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/scene/SceneLoader.h"
 #include "tools/PlanPicture.h"
 
@@ -1063,9 +1066,13 @@ void drawChapterPicture(const Map& m, const J& built, const fs::path& file) {
 // found now. A fault inside a placed entry is shown at its place in the
 // placement file; anything else as the loader reports it.
 void checkLoads(const Map& m, const fs::path& assets) {
+    // The world as the program sets it up, without a window or a sound device.
     eng::World world;
-    eng::registerRenderAssets(world.assets());
     world.assets().setDataDir(assets.string());
+    eng::installPhysics(world);
+    eng::registerRenderAssets(world.assets());
+    eng::installAudio(world);
+    eng::installUi(world);
     eng::SceneLoader loader(assets.string());
     const std::string path = "templates/" + m.name + ".json";
     std::string error;
