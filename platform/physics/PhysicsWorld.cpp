@@ -468,7 +468,13 @@ void PhysicsWorld::syncAll() {
             continue;
         }
         if (b->kind == BodyKind::Dynamic) refreshBodyState(*b);
-        const Pose p = worldPose(b->collider->transform());
+        // Nothing on the way up to the root was written since the last look.
+        const Transform& t = b->collider->transform();
+        const uint32_t version = t.worldVersion();
+        if (b->poseTaken && version == b->poseVersion && !t.worldDirty()) continue;
+        const Pose p = worldPose(t);
+        b->poseVersion = version;
+        b->poseTaken = true;
         const bool moved = p.position != b->pose.position || p.rotation != b->pose.rotation;
         if (p.scale != b->pose.scale) {
             im.rebuild.push_back(b);
@@ -1025,10 +1031,8 @@ uint32_t PhysicsWorld::moveController(CharacterController& cc, const Vec3& displ
         for (const ControllerObstacle& o : near) {
             Vec3 n;
             float t = -1;
-            if (o.kind == ControllerObstacle::Box) {
-                t = cast::firstContact(o.box, from, dir, dist, n);
-            } else if (o.kind == ControllerObstacle::Segment) {
-                t = cast::firstContact(o.segment, from, dir, dist, n);
+            if (o.kind != ControllerObstacle::General) {
+                t = firstContact(o, from, dir, dist, n);
             } else {
                 const btVector3 f = bt(from), to = bt(from + dir * dist);
                 if (!general) general.emplace(f, to);
@@ -1065,10 +1069,8 @@ uint32_t PhysicsWorld::moveController(CharacterController& cc, const Vec3& displ
         for (const ControllerObstacle& o : near) {
             Vec3 n;
             float sd = 0;
-            if (o.kind == ControllerObstacle::Box) {
-                sd = cast::signedDistance(o.box, pos, n);
-            } else if (o.kind == ControllerObstacle::Segment) {
-                sd = cast::signedDistance(o.segment, pos, n);
+            if (o.kind != ControllerObstacle::General) {
+                sd = signedDistance(o, pos, n);
             } else {
                 if (!placed) place(pos);
                 placed = true;

@@ -149,9 +149,11 @@ TEST_F(ProgramRun, ExitStatusFollowsTheScenario) {
     Program folder(headless(dir_.string()));
     EXPECT_EQ(folder.run(), 2) << "a folder runs nothing: not a pass";
     // Registered commands are checked before the first frame too.
-    Program look(headless(file("s.scenario", "frames 3\nlook nan nan\n")));
-    EXPECT_EQ(look.run(), 2);
-    EXPECT_EQ(look.world().frameCount(), 0u);
+    for (const char* script : {"frames 3\nlook nan nan\n", "frames 3\nexpect camera sideways == 1\n"}) {
+        Program p(headless(file("s.scenario", script)));
+        EXPECT_EQ(p.run(), 2) << script;
+        EXPECT_EQ(p.world().frameCount(), 0u) << script;
+    }
 }
 
 TEST_F(ProgramRun, SettingsSeedAndPreferences) {
