@@ -6,9 +6,13 @@
 
 namespace eng {
 
-const char* appStateName(AppState s) { return s == AppState::Foreground ? "Foreground" : "Background"; }
+const char* appStateName(AppState s) {
+    return s == AppState::Foreground ? "Foreground" : "Background";
+}
 
-void AppOpenAd::show() { service_->show(*this); }
+void AppOpenAd::show() {
+    service_->show(*this);
+}
 
 AppOpenAds& AppOpenAds::of(World& world) {
     if (AppOpenAds* a = world.system<AppOpenAds>()) return *a;
@@ -37,9 +41,12 @@ bool AppOpenSimBehaviour::read(const Settings& s, AppOpenSimBehaviour& out, std:
     AppOpenSimBehaviour b = out;
     std::string fill;
     if (!s.readString("sim.appOpen.fill", fill, error)) return false;
-    if (fill == "never") b.fill = Fill::Never;
-    else if (fill == "fails") b.fill = Fill::Fails;
-    else if (fill.empty() || fill == "after") b.fill = Fill::After;
+    if (fill == "never")
+        b.fill = Fill::Never;
+    else if (fill == "fails")
+        b.fill = Fill::Fails;
+    else if (fill.empty() || fill == "after")
+        b.fill = Fill::After;
     else {
         error = s.where("sim.appOpen.fill") + " wants after, never or fails, not \"" + fill + "\"";
         return false;

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/ads/AdMediation.h"
 #include "platform/World.h"
+#include "platform/ads/AdMediation.h"
 
 namespace eng {
 

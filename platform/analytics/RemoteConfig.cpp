@@ -15,10 +15,14 @@ bool RemoteSimBehaviour::read(const Settings& s, RemoteSimBehaviour& out, std::s
     RemoteSimBehaviour b = out;
     std::string mode;
     if (!s.readString("sim.remote.mode", mode, error)) return false;
-    if (mode == "ok") b.mode = Mode::Ok;
-    else if (mode == "fail") b.mode = Mode::Fail;
-    else if (mode == "never") b.mode = Mode::Never;
-    else if (mode == "throttled") b.mode = Mode::Throttled;
+    if (mode == "ok")
+        b.mode = Mode::Ok;
+    else if (mode == "fail")
+        b.mode = Mode::Fail;
+    else if (mode == "never")
+        b.mode = Mode::Never;
+    else if (mode == "throttled")
+        b.mode = Mode::Throttled;
     else if (!mode.empty()) {
         error = s.where("sim.remote.mode") + " wants ok, fail, never or throttled, not \"" + mode + "\"";
         return false;
@@ -51,7 +55,9 @@ void SimulatedRemoteConfig::fetch(double, std::function<void(TaskOutcome)> done)
     answerAt_ = now_ + behaviour.latencySeconds;
 }
 
-void SimulatedRemoteConfig::activate(std::function<void(bool)> done) { activateDone_ = std::move(done); }
+void SimulatedRemoteConfig::activate(std::function<void(bool)> done) {
+    activateDone_ = std::move(done);
+}
 
 int64_t SimulatedRemoteConfig::getLong(std::string_view key) const {
     auto it = active_.find(key);
@@ -91,7 +97,8 @@ void SimulatedRemoteConfig::beginFrame(World& world) {
             info_.throttledEndTime = world.time().realtimeSinceStartup + 3600;
             outcome = TaskOutcome::Faulted;
             break;
-        case RemoteSimBehaviour::Mode::Never: break;
+        case RemoteSimBehaviour::Mode::Never:
+            break;
     }
     auto fn = std::move(fetchDone_);
     fetchDone_ = nullptr;

@@ -22,7 +22,7 @@ public:
     struct FetchInfo {
         LastFetchStatus lastFetchStatus = LastFetchStatus::Pending;
         FailureReason reason = FailureReason::None;
-        double fetchTime = 0;          // world seconds of the last successful fetch
+        double fetchTime = 0;  // world seconds of the last successful fetch
         double throttledEndTime = 0;
     };
 

@@ -19,7 +19,9 @@ void SimulatedSocialNetwork::init(std::function<void()> done, std::function<void
     visibility_ = std::move(visibility);
 }
 
-void SimulatedSocialNetwork::coverGame(bool gameShown) { visibilityQueue_.push_back(gameShown); }
+void SimulatedSocialNetwork::coverGame(bool gameShown) {
+    visibilityQueue_.push_back(gameShown);
+}
 
 void SimulatedSocialNetwork::beginFrame(World&) {
     if (initPending_) {

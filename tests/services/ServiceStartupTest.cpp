@@ -81,8 +81,8 @@ TEST(ServiceStartup, AppOpenAdvertisement) {
         const char* name;
         eng::AppOpenSimBehaviour::Fill fill;
         bool presentFails;
-        int shows;    // showings that reached the screen
-        int loads;    // load requests in all
+        int shows;  // showings that reached the screen
+        int loads;  // load requests in all
         const char* line;
     };
     using Fill = eng::AppOpenSimBehaviour::Fill;

@@ -35,7 +35,9 @@ public:
     T* add() {
         return services->addComponent<T>();
     }
-    eng::SimulatedAdMediation& mediation() { return static_cast<eng::SimulatedAdMediation&>(eng::AdMediation::of(world)); }
+    eng::SimulatedAdMediation& mediation() {
+        return static_cast<eng::SimulatedAdMediation&>(eng::AdMediation::of(world));
+    }
     eng::SimulatedRemoteConfig& remote() {
         return static_cast<eng::SimulatedRemoteConfig&>(eng::RemoteConfig::of(world));
     }
