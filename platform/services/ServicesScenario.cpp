@@ -12,10 +12,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/ads/AppOpenAds.h"
 #include "platform/ads/SimulatedAdMediation.h"
-#include "platform/analytics/RemoteConfig.h"
-#include "platform/attribution/Attribution.h"
+#include "platform/ads/SimulatedAppOpenAds.h"
+#include "platform/analytics/SimulatedRemoteConfig.h"
+#include "platform/attribution/SimulatedAttribution.h"
 #include "platform/scenario/ScenarioRunner.h"
 
 namespace eng {

@@ -1,8 +1,8 @@
 #include <string>
 
 #include "ServicesWorld.h"
-#include "platform/ads/AppOpenAds.h"
-#include "platform/social/SocialNetwork.h"
+#include "platform/ads/SimulatedAppOpenAds.h"
+#include "platform/social/SimulatedSocialNetwork.h"
 #include "services/AppOpenAdManager.h"
 #include "services/AttributionManager.h"
 #include "services/InitTallybox.h"

@@ -10,8 +10,8 @@
 #include "platform/World.h"
 #include "platform/ads/SimulatedAdMediation.h"
 #include "platform/analytics/Analytics.h"
-#include "platform/analytics/RemoteConfig.h"
-#include "platform/attribution/Attribution.h"
+#include "platform/analytics/SimulatedRemoteConfig.h"
+#include "platform/attribution/SimulatedAttribution.h"
 #include "platform/scene/Settings.h"
 #include "platform/services/SimulatedServices.h"
 
