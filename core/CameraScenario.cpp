@@ -25,13 +25,19 @@ std::string numberText(double v) {
     return buf;
 }
 
+eng::ScenarioStatus cameraWords(const std::vector<std::string>& args) {
+    const bool enabled = args.size() == 2 && args[0] == "enabled";
+    if (!enabled && (args.size() != 1 || (args[0] != "live" && args[0] != "blend" && args[0] != "progress" &&
+                                          args[0] != "blending")))
+        return eng::ScenarioStatus::bad("camera takes live, blend, progress, blending or enabled CLASS");
+    return eng::ScenarioStatus::ok();
+}
+
 const bool registered = [] {
     eng::ScenarioRegistry::instance().addSubject(
         "camera", [](eng::ScenarioRunner& r, const std::vector<std::string>& args, eng::ScenarioValue& out) {
-            const bool enabled = args.size() == 2 && args[0] == "enabled";
-            if (!enabled && (args.size() != 1 || (args[0] != "live" && args[0] != "blend" && args[0] != "progress" &&
-                                                  args[0] != "blending")))
-                return eng::ScenarioStatus::bad("camera takes live, blend, progress, blending or enabled CLASS");
+            if (eng::ScenarioStatus st = cameraWords(args); !st) return st;
+            const bool enabled = args.size() == 2;
             eng::GameObject* main = r.world().findWithTag("MainCamera");
             if (main && enabled) {
                 for (auto& c : main->components())
@@ -55,7 +61,8 @@ const bool registered = [] {
                 out = eng::ScenarioValue::scalar(brain->isBlending() ? "true" : "false");
             }
             return eng::ScenarioStatus::ok();
-        });
+        },
+        cameraWords);
     return true;
 }();
 

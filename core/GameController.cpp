@@ -51,6 +51,8 @@ void GameController::methods(eng::MethodVisitor& m) {
     m("UpdateLevelChapter", this, &GameController::UpdateLevelChapter);
     m("SetCamPlayer", this, &GameController::SetCamPlayer);
     m("ChangeDrone", this, &GameController::ChangeDrone);
+    m("TimeShowPoupRewards", this, &GameController::TimeShowPoupRewards);
+    m("TimeShowPoupRewardsBox", this, &GameController::TimeShowPoupRewardsBox);
 }
 
 void GameController::onCreate() {

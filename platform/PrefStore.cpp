@@ -251,7 +251,9 @@ bool PrefStore::save() {
     // over it: a crash at any point leaves either the old file or the new one
     // whole. The name is new for each write (O_EXCL), so two runs sharing one
     // store never write into each other's temporary file.
-    const std::string text = j.dump(2) + "\n";
+    // A key that is not UTF-8 (a script can name any bytes) is written with
+    // replacement characters rather than throwing out of the frame.
+    const std::string text = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

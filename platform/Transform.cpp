@@ -20,6 +20,7 @@ Mat4 Transform::localMatrix() const {
 void Transform::markDirty() {
     if (dirty_) return;
     dirty_ = true;
+    ++version_;
     for (auto& c : owner_->children()) c->transform().markDirty();
 }
 

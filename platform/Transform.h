@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/MathTypes.h"
 #include "platform/Ref.h"
 
@@ -82,6 +84,9 @@ public:
 
     // Whether the cached world values are out of date (for tests).
     bool worldDirty() const { return dirty_; }
+    // Changes each time the world values go out of date, so a reader that
+    // noted it knows whether anything moved since (the physics step).
+    uint32_t worldVersion() const { return version_; }
 
 private:
     friend class GameObject;  // marks its transform when the parent changes
@@ -99,6 +104,7 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1, 1, 1};
     mutable bool dirty_ = true;
+    uint32_t version_ = 0;
 };
 
 }  // namespace eng

@@ -8,6 +8,8 @@
 // after changing a map source and commit what it writes; it reads nothing the
 // build makes, so a fresh clone writes the same files.
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/scene/SceneLoader.h"
 #include "tools/PlanPicture.h"
 
@@ -134,6 +139,7 @@ struct Map {
     std::vector<PlacedEntry> placed;
     std::vector<Source> placeFiles;
     std::vector<J> entries;  // as copied into the template, in order
+    std::vector<std::pair<size_t, size_t>> origins;  // per entry: placement file and index in its list
 
     int rowCount() const { return static_cast<int>(rows.size()); }
     int colCount() const { return rows.empty() ? 0 : static_cast<int>(rows[0].size()); }
@@ -339,6 +345,7 @@ void readPlacements(Map& m, const fs::path& assets) {
             placed.entry = e;
             m.placed.push_back(std::move(placed));
             m.entries.push_back(std::move(e));
+            m.origins.emplace_back(fileIndex, i);
         }
     }
 }
@@ -535,7 +542,15 @@ const Kind& kindOf(const PlacedEntry& p) {
         const std::string rest = p.templ.substr(10);
         if (size_t slash = rest.find('/'); slash != std::string::npos) folder = rest.substr(0, slash);
     }
-    const bool door = lower(p.templ).find("door") != std::string::npos || lower(p.name).find("door") != std::string::npos;
+    // A door or gate by its template's name (KeyDoor, Gate; not DoorButton),
+    // or by its own name when it has no template.
+    auto endsLikeDoor = [](std::string n) {
+        n = lower(n);
+        while (!n.empty() && std::isdigit(static_cast<unsigned char>(n.back()))) n.pop_back();
+        auto ends = [&](const char* w) { return n.size() >= std::strlen(w) && n.compare(n.size() - std::strlen(w), std::string::npos, w) == 0; };
+        return ends("door") || ends("gate");
+    };
+    const bool door = p.templ.empty() ? endsLikeDoor(p.name) : endsLikeDoor(fs::path(p.templ).stem().string());
     for (const Kind& k : kKinds)
         if (folder == k.name) return door && folder == "items" ? kKinds[1] : k;
     return door ? kKinds[1] : kKinds[5];
@@ -708,7 +723,15 @@ void drawPlan(const Map& m, const J& built, TemplateShelf& shelf, const fs::path
 
     // The plan's markers.
     bool endLabelled = false;
-    std::vector<std::tuple<double, double, std::string, Rgba>> labels;
+    // Names beside their marks, each on the first side where it covers no
+    // name placed before it.
+    struct Label {
+        double x, y, radius;
+        std::string text;
+        Rgba color;
+        int firstSide = 0;  // 0 right, 1 left, 2 below, 3 above
+    };
+    std::vector<Label> labels;
     for (int r = 0; r < m.rowCount(); ++r)
         for (int c = 0; c < m.colCount(); ++c) {
             const char ch = m.at(r, c);
@@ -717,15 +740,15 @@ void drawPlan(const Map& m, const J& built, TemplateShelf& shelf, const fs::path
                 const Rgba green = {60, 230, 90, 255};
                 pic.rect(cx - S / 2 + 2, cy - S / 2 + 2, cx + S / 2 - 2, cy + S / 2 - 2, {60, 230, 90, 150});
                 pic.frame(cx - S / 2 + 2, cy - S / 2 + 2, cx + S / 2 - 2, cy + S / 2 - 2, 2, green);
-                if (!endLabelled) labels.emplace_back(cx - S / 2 + 2, cy - S / 2 - 11, "END", green), endLabelled = true;
+                if (!endLabelled) labels.push_back({cx, cy, S / 2.0, "END", green, 3}), endLabelled = true;
             } else if (ch == 'L') {
                 pic.disc(cx, cy, 3, {255, 245, 200, 255});
             } else if (ch == 'T') {
                 pic.rect(cx - 6, cy - 4, cx + 6, cy + 4, {255, 224, 112, 255});
-                labels.emplace_back(cx + 8, cy - 4, "TOYS", Rgba{255, 224, 112, 255});
+                labels.push_back({cx, cy, 6, "TOYS", Rgba{255, 224, 112, 255}});
             } else if (ch == 'D') {
                 pic.polygon({{cx, cy - 7}, {cx + 7, cy}, {cx, cy + 7}, {cx - 7, cy}}, {80, 230, 255, 255});
-                labels.emplace_back(cx + 9, cy - 4, "DRONE", Rgba{80, 230, 255, 255});
+                labels.push_back({cx, cy, 7, "DRONE", Rgba{80, 230, 255, 255}});
             } else if (ch >= '0' && ch <= '9') {
                 pic.ring(cx, cy, 8, 2.5, {255, 160, 60, 255});
                 pic.text(cx - 2, cy - 4, std::string(1, ch), 1, {255, 190, 110, 255});
@@ -841,7 +864,7 @@ void drawPlan(const Map& m, const J& built, TemplateShelf& shelf, const fs::path
         } else {
             pic.polygon({{cx, cy - 5}, {cx + 5, cy}, {cx, cy + 5}, {cx - 5, cy}}, k.color);
         }
-        labels.emplace_back(cx + 8, cy + 4, p.name, k.color);
+        labels.push_back({cx, cy, 6, p.name, k.color});
     }
     // The start last, so nothing hides it.
     for (int r = 0; r < m.rowCount(); ++r)
@@ -853,9 +876,34 @@ void drawPlan(const Map& m, const J& built, TemplateShelf& shelf, const fs::path
                 pic.disc(cx, cy, 8, green);
                 pic.polygon({{cx + fx * 15, cy + fy * 15}, {cx - fy * 6, cy + fx * 6}, {cx + fy * 6, cy - fx * 6}}, green);
                 // The label on the side away from where the start faces.
-                labels.emplace_back(cx - PlanPicture::textWidth("START", 1) / 2 - fx * 20, cy - 4 - fy * 18, "START", green);
+                // First on the side away from where the start faces.
+                const int away = std::abs(fx) > std::abs(fy) ? (fx > 0 ? 1 : 0) : (fy > 0 ? 3 : 2);
+                labels.insert(labels.begin(), {cx, cy, 9, "START", green, away});
             }
-    for (auto& [x, y, s, c] : labels) pic.label(x, y, s, 1, c, plate);
+    std::vector<std::array<double, 4>> taken;
+    for (const Label& l : labels) {
+        const double w = PlanPicture::textWidth(l.text, 1), h = 8;
+        // The four sides, then a row further out below and above.
+        const double spots[8][2] = {{l.x + l.radius + 3, l.y - 4},          {l.x - l.radius - 3 - w, l.y - 4},
+                                    {l.x - w / 2, l.y + l.radius + 3},      {l.x - w / 2, l.y - l.radius - 3 - h},
+                                    {l.x - w / 2, l.y + l.radius + 15},     {l.x - w / 2, l.y - l.radius - 15 - h},
+                                    {l.x + l.radius + 3, l.y + 8},          {l.x - l.radius - 3 - w, l.y - 16}};
+        int pick = l.firstSide;
+        for (int k = 0; k < 8; ++k) {
+            const int side = k < 4 ? (l.firstSide + k) % 4 : k;
+            const double x0 = spots[side][0] - 2, y0 = spots[side][1] - 2, x1 = x0 + w + 3, y1 = y0 + h + 3;
+            const bool clear = std::none_of(taken.begin(), taken.end(), [&](const std::array<double, 4>& t) {
+                return x0 < t[2] && t[0] < x1 && y0 < t[3] && t[1] < y1;
+            });
+            if (clear) {
+                pick = side;
+                break;
+            }
+        }
+        const double x = spots[pick][0], y = spots[pick][1];
+        taken.push_back({x - 2, y - 2, x + w + 1, y + h + 1});
+        pic.label(x, y, l.text, 1, l.color, plate);
+    }
 
     // Title and legend.
     const std::string title = m.name + "   " + std::to_string(m.colCount()) + " x " + std::to_string(m.rowCount()) + " cells of 5 m, north up";
@@ -1008,6 +1056,35 @@ void drawChapterPicture(const Map& m, const J& built, const fs::path& file) {
     std::printf("wrote %s\n", file.string().c_str());
 }
 
+// ---- checking what was written ---------------------------------------------------------
+
+// Builds a written map template with the game's own components, as the game
+// loads it, so a wrong class, field or reference inside a placed entry is
+// found now. A fault inside a placed entry is shown at its place in the
+// placement file; anything else as the loader reports it.
+void checkLoads(const Map& m, const fs::path& assets) {
+    eng::World world;
+    eng::registerRenderAssets(world.assets());
+    world.assets().setDataDir(assets.string());
+    eng::SceneLoader loader(assets.string());
+    const std::string path = "templates/" + m.name + ".json";
+    std::string error;
+    if (loader.buildTemplate(world, eng::TemplateRef{path}, error)) return;
+    const std::string generated = (assets / path).string() + ":";
+    const size_t at = error.find(": at /children/");
+    if (error.rfind(generated, 0) == 0 && at != std::string::npos) {
+        const size_t start = at + 15, end = error.find_first_not_of("0123456789", start);
+        const size_t child = std::stoul(error.substr(start, end - start));
+        const size_t colon = error.find(": ", end);
+        if (child >= kBuiltNames.size() && child - kBuiltNames.size() < m.origins.size() && colon != std::string::npos) {
+            const auto [file, index] = m.origins[child - kBuiltNames.size()];
+            const std::string rest = error.substr(end, colon - end), message = error.substr(colon + 2);
+            throw SourceError(m.placeFiles[file].at("/objects/" + std::to_string(index) + rest, message));
+        }
+    }
+    throw SourceError(error + " (in the map as written from " + m.dir.string() + ")");
+}
+
 // ---- writing --------------------------------------------------------------------------
 
 // Indented JSON with short lists of plain values on one line, so a position
@@ -1079,6 +1156,7 @@ int main(int argc, char** argv) {
         }
     }
     if (out.empty()) out = assets;
+    eng::Log::setEchoLevel(eng::LogLevel::Error);
     const fs::path mapsDir = assets / "maps";
     if (!fs::is_directory(mapsDir)) {
         std::fprintf(stderr, "mapgen: %s: no such folder\n", mapsDir.string().c_str());
@@ -1103,6 +1181,10 @@ int main(int argc, char** argv) {
             writeFile(out / "templates" / (m.name + ".json"), text + "\n");
             drawPlan(m, built, shelf, out / "maps" / m.name / "plan.png");
             if (!m.chapterPicture.empty()) drawChapterPicture(m, built, out / "textures" / (m.chapterPicture + ".png"));
+            // Templates the entries name are found beside the output only
+            // when it is the data folder itself.
+            std::error_code ec;
+            if (fs::equivalent(out, assets, ec)) checkLoads(m, assets);
         }
     } catch (const SourceError& e) {
         std::fprintf(stderr, "mapgen: %s\n", e.what());

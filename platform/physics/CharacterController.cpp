@@ -13,7 +13,7 @@ uint32_t CharacterController::move(const Vec3& displacement) {
     if (!isActiveAndEnabled() || !isRegistered()) return kCollidedNone;
     const Vec3 before = transform().position();
     bool grounded = false;
-    flags_ = PhysicsWorld::of(world()).moveController(*this, displacement, grounded);
+    flags_ = registeredWorld()->moveController(*this, displacement, grounded);
     grounded_ = grounded;
     const double dt = world().time().deltaTime;
     velocity_ = dt > 0 ? (transform().position() - before) / static_cast<float>(dt) : Vec3(0);

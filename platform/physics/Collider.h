@@ -57,6 +57,8 @@ public:
 
 protected:
     Collider() = default;
+    // The physics world the collider is registered with, or none.
+    PhysicsWorld* registeredWorld() const { return physics_; }
 
 private:
     friend class PhysicsWorld;

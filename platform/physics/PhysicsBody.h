@@ -39,6 +39,8 @@ struct PhysicsBody {
     float params[3] = {0, 0, 0};
     Vec3 center{0, 0, 0};
     Pose pose;  // of the object, as the world last saw it
+    uint32_t poseVersion = 0;  // the transform's world version when `pose` was taken
+    bool poseTaken = false;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody for Dynamic
 };

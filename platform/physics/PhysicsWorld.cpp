@@ -129,6 +129,7 @@ struct PhysicsWorldImpl {
     std::vector<Ref<Component>> receivers;
     std::vector<PhysicsBody*> rebuild, promote;
     std::vector<ControllerObstacle> obstacles;
+    std::vector<btCollisionObject*> queryObjects;
 
     PhysicsWorldImpl() {
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -143,6 +144,7 @@ struct PhysicsWorldImpl {
         rebuild.reserve(16);
         promote.reserve(16);
         obstacles.reserve(64);
+        queryObjects.reserve(64);
     }
 };
 
@@ -466,7 +468,13 @@ void PhysicsWorld::syncAll() {
             continue;
         }
         if (b->kind == BodyKind::Dynamic) refreshBodyState(*b);
-        const Pose p = worldPose(b->collider->transform());
+        // Nothing on the way up to the root was written since the last look.
+        const Transform& t = b->collider->transform();
+        const uint32_t version = t.worldVersion();
+        if (b->poseTaken && version == b->poseVersion && !t.worldDirty()) continue;
+        const Pose p = worldPose(t);
+        b->poseVersion = version;
+        b->poseTaken = true;
         const bool moved = p.position != b->pose.position || p.rotation != b->pose.rotation;
         if (p.scale != b->pose.scale) {
             im.rebuild.push_back(b);
@@ -657,6 +665,68 @@ void PhysicsWorld::afterPhysicsStep(World& world) {
 
 namespace {
 
+// Whether a column of a rotation is the world's up axis (either way).
+bool upright(const btVector3& axis) { return std::fabs(axis.y()) > 1 - 1e-5f; }
+
+// The shape of `obj` grown by a vertical segment of half length `segment` and
+// then by `radius` in every direction, where that has a closed form: a box
+// (upright when there is a segment), a sphere, an upright capsule. Other
+// shapes are left to the library (kind General). The library's contact tests
+// and sweeps round a box's edges by its margin inside its size; its rays see
+// the box's sharp corners, so rays ask for `sharpBoxes`.
+ControllerObstacle roundedShape(btCollisionObject* obj, float radius, float segment, bool sharpBoxes = false) {
+    ControllerObstacle o;
+    o.object = obj;
+    const btTransform& xf = obj->getWorldTransform();
+    const btMatrix3x3& m = xf.getBasis();
+    const btCollisionShape* shape = obj->getCollisionShape();
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            int up = -1;
+            for (int k = 0; k < 3 && up < 0; ++k)
+                if (upright(m.getColumn(k))) up = k;
+            if (up < 0 && segment > 0) break;
+            auto* box = static_cast<const btBoxShape*>(shape);
+            o.kind = ControllerObstacle::Box;
+            o.box.center = toVec(xf.getOrigin());
+            for (int k = 0; k < 3; ++k) o.box.axes[k] = toVec(m.getColumn(k));
+            // A capsule's core segment stretches the box upright.
+            o.box.half = toVec(sharpBoxes ? box->getHalfExtentsWithMargin() : box->getHalfExtentsWithoutMargin());
+            if (up >= 0) o.box.half[up] += segment;
+            o.box.radius = radius + (sharpBoxes ? 0.0f : box->getMargin());
+            break;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* cap = static_cast<const btCapsuleShape*>(shape);
+            if (!upright(m.getColumn(cap->getUpAxis()))) break;
+            o.kind = ControllerObstacle::Segment;
+            o.segment.center = toVec(xf.getOrigin());
+            o.segment.halfLength = cap->getHalfHeight() + segment;
+            o.segment.radius = cap->getRadius() + radius;
+            break;
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            auto* sph = static_cast<const btSphereShape*>(shape);
+            o.kind = ControllerObstacle::Segment;
+            o.segment.center = toVec(xf.getOrigin());
+            o.segment.halfLength = segment;
+            o.segment.radius = sph->getRadius() + radius;
+            break;
+        }
+        default: break;
+    }
+    return o;
+}
+
+float signedDistance(const ControllerObstacle& o, const Vec3& p, Vec3& normal) {
+    return o.kind == ControllerObstacle::Box ? cast::signedDistance(o.box, p, normal)
+                                             : cast::signedDistance(o.segment, p, normal);
+}
+float firstContact(const ControllerObstacle& o, const Vec3& from, const Vec3& dir, float maxT, Vec3& normal) {
+    return o.kind == ControllerObstacle::Box ? cast::firstContact(o.box, from, dir, maxT, normal)
+                                             : cast::firstContact(o.segment, from, dir, maxT, normal);
+}
+
 bool queryAccepts(const btCollisionObject* o, LayerMask mask, bool triggers) {
     const PhysicsBody* b = bodyOf(o);
     if (!b) return false;
@@ -704,6 +774,30 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+namespace {
+
+// The colliders whose bounds a ray crosses, filtered as the query asks.
+struct RayGather : btBroadphaseRayCallback {
+    LayerMask mask;
+    bool triggers;
+    std::vector<btCollisionObject*>* out;
+    RayGather(const btVector3& from, const btVector3& to) {
+        const btVector3 d = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = d.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (queryAccepts(obj, mask, triggers)) out->push_back(obj);
+        return true;
+    }
+};
+
+}  // namespace
+
 bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit& hit,
                            QueryTriggers triggers) const {
     const float len = glm::length(ray.direction);
@@ -712,15 +806,52 @@ bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, LayerMask mask, Ra
     const float dist = std::min(maxDistance, 1e6f);
     const btVector3 from = bt(ray.origin), to = bt(ray.origin + dir * dist);
     const bool t = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
-    RayCallback cb(from, to, mask, t);
-    impl_->world.rayTest(from, to, cb);
-    if (!cb.hasHit()) return false;
-    PhysicsBody* b = bodyOf(cb.m_collisionObject);
+    auto& found = impl_->queryObjects;
+    found.clear();
+    RayGather gather(from, to);
+    gather.mask = mask;
+    gather.triggers = t;
+    gather.out = &found;
+    impl_->broadphase.rayTest(from, to, gather);
+
+    // Boxes, spheres and upright capsules in closed form, other shapes as the
+    // library casts them. Like the library's, a ray does not see a shape it
+    // starts inside (the view from within the player's own capsule).
+    RayCallback lib(from, to, mask, t);
+    float best = -1;
+    Vec3 bestNormal(0, 1, 0);
+    btCollisionObject* bestObject = nullptr;
+    for (btCollisionObject* obj : found) {
+        const ControllerObstacle o = roundedShape(obj, 0, 0, /*sharpBoxes=*/true);
+        Vec3 n;
+        if (o.kind != ControllerObstacle::General) {
+            if (signedDistance(o, ray.origin, n) <= 0) continue;
+            const float d = firstContact(o, ray.origin, dir, best < 0 ? dist : best, n);
+            if (d >= 0 && (best < 0 || d < best)) {
+                best = d;
+                bestNormal = n;
+                bestObject = obj;
+            }
+            continue;
+        }
+        if (best >= 0) lib.m_closestHitFraction = best / dist;
+        lib.m_collisionObject = nullptr;
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to), obj, obj->getCollisionShape(),
+                                        obj->getWorldTransform(), lib);
+        if (lib.m_collisionObject) {
+            best = lib.m_closestHitFraction * dist;
+            bestNormal = glm::normalize(toVec(lib.m_hitNormalWorld));
+            bestObject = obj;
+        }
+    }
+    found.clear();
+    PhysicsBody* b = bodyOf(bestObject);
     if (!b) return false;
     hit.collider = b->collider;
-    hit.point = toVec(cb.m_hitPointWorld);
-    hit.normal = glm::normalize(toVec(cb.m_hitNormalWorld));
-    hit.distance = cb.m_closestHitFraction * dist;
+    hit.point = ray.origin + dir * best;
+    hit.normal = bestNormal;
+    hit.distance = best;
     return true;
 }
 
@@ -733,19 +864,67 @@ size_t PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask m
     return overlapImpl(center, radius, mask, &out, triggers);
 }
 
+namespace {
+
+struct AabbGather : btBroadphaseAabbCallback {
+    LayerMask mask;
+    bool triggers;
+    std::vector<btCollisionObject*>* out;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (queryAccepts(obj, mask, triggers)) out->push_back(obj);
+        return true;
+    }
+};
+
+}  // namespace
+
 size_t PhysicsWorld::overlapImpl(const Vec3& center, float radius, LayerMask mask, std::vector<Collider*>* out,
                                  QueryTriggers triggers) const {
-    btSphereShape sphere(std::max(1e-4f, radius));
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
-    OverlapCallback cb;
-    cb.mask = mask;
-    cb.triggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
-    cb.probe = &probe;
-    cb.out = out;
-    impl_->world.contactTest(&probe, cb);
-    return cb.found;
+    const float r = std::max(1e-4f, radius);
+    auto& found = impl_->queryObjects;
+    found.clear();
+    AabbGather gather;
+    gather.mask = mask;
+    gather.triggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
+    gather.out = &found;
+    impl_->broadphase.aabbTest(bt(center - Vec3(r)), bt(center + Vec3(r)), gather);
+
+    // Boxes, spheres and upright capsules in closed form, other shapes
+    // through the library's contact test.
+    std::optional<btSphereShape> sphere;
+    std::optional<btCollisionObject> probe;
+    size_t count = 0;
+    for (btCollisionObject* obj : found) {
+        PhysicsBody* b = bodyOf(obj);
+        const ControllerObstacle o = roundedShape(obj, r, 0);
+        bool touches = false;
+        if (o.kind != ControllerObstacle::General) {
+            Vec3 n;
+            touches = signedDistance(o, center, n) <= 0;
+        } else {
+            if (!probe) {
+                sphere.emplace(r);
+                probe.emplace();
+                probe->setCollisionShape(&*sphere);
+                probe->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
+            }
+            OverlapCallback cb;
+            cb.mask = mask;
+            cb.triggers = gather.triggers;
+            cb.probe = &*probe;
+            impl_->world.contactPairTest(&*probe, obj, cb);
+            touches = cb.found > 0;
+        }
+        if (!touches) continue;
+        if (out) {
+            if (std::find(out->begin(), out->end(), b->collider) != out->end()) continue;
+            out->push_back(b->collider);
+        }
+        ++count;
+    }
+    found.clear();
+    return count;
 }
 
 // ---- character controller ------------------------------------------------------
@@ -782,9 +961,6 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
     }
 };
 
-// Whether a column of a rotation is the world's up axis (either way).
-bool upright(const btVector3& axis) { return std::fabs(axis.y()) > 1 - 1e-5f; }
-
 // The solid colliders near a controller's move, each as the region its
 // capsule's centre may not enter where that has a closed form (a box standing
 // upright, a sphere, an upright capsule), else left to the library's sweep.
@@ -796,48 +972,7 @@ struct Gather : btBroadphaseAabbCallback {
         auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
         const PhysicsBody* b = bodyOf(obj);
         if (!b || b->trigger || isUnder(&b->collider->gameObject(), self)) return true;
-        ControllerObstacle o;
-        o.object = obj;
-        const btTransform& xf = obj->getWorldTransform();
-        const btMatrix3x3& m = xf.getBasis();
-        const btCollisionShape* shape = obj->getCollisionShape();
-        switch (shape->getShapeType()) {
-            case BOX_SHAPE_PROXYTYPE: {
-                int up = -1;
-                for (int k = 0; k < 3 && up < 0; ++k)
-                    if (upright(m.getColumn(k))) up = k;
-                if (up < 0) break;
-                auto* box = static_cast<const btBoxShape*>(shape);
-                o.kind = ControllerObstacle::Box;
-                o.box.center = toVec(xf.getOrigin());
-                for (int k = 0; k < 3; ++k) o.box.axes[k] = toVec(m.getColumn(k));
-                // The library rounds a box's edges by its margin inside the
-                // box's size; the capsule's core segment stretches it upright.
-                o.box.half = toVec(box->getHalfExtentsWithoutMargin());
-                o.box.half[up] += halfSegment;
-                o.box.radius = radius + box->getMargin();
-                break;
-            }
-            case CAPSULE_SHAPE_PROXYTYPE: {
-                auto* cap = static_cast<const btCapsuleShape*>(shape);
-                if (!upright(m.getColumn(cap->getUpAxis()))) break;
-                o.kind = ControllerObstacle::Segment;
-                o.segment.center = toVec(xf.getOrigin());
-                o.segment.halfLength = cap->getHalfHeight() + halfSegment;
-                o.segment.radius = cap->getRadius() + radius;
-                break;
-            }
-            case SPHERE_SHAPE_PROXYTYPE: {
-                auto* sph = static_cast<const btSphereShape*>(shape);
-                o.kind = ControllerObstacle::Segment;
-                o.segment.center = toVec(xf.getOrigin());
-                o.segment.halfLength = halfSegment;
-                o.segment.radius = sph->getRadius() + radius;
-                break;
-            }
-            default: break;
-        }
-        out->push_back(o);
+        out->push_back(roundedShape(obj, radius, halfSegment));
         return true;
     }
 };
@@ -896,10 +1031,8 @@ uint32_t PhysicsWorld::moveController(CharacterController& cc, const Vec3& displ
         for (const ControllerObstacle& o : near) {
             Vec3 n;
             float t = -1;
-            if (o.kind == ControllerObstacle::Box) {
-                t = cast::firstContact(o.box, from, dir, dist, n);
-            } else if (o.kind == ControllerObstacle::Segment) {
-                t = cast::firstContact(o.segment, from, dir, dist, n);
+            if (o.kind != ControllerObstacle::General) {
+                t = firstContact(o, from, dir, dist, n);
             } else {
                 const btVector3 f = bt(from), to = bt(from + dir * dist);
                 if (!general) general.emplace(f, to);
@@ -936,10 +1069,8 @@ uint32_t PhysicsWorld::moveController(CharacterController& cc, const Vec3& displ
         for (const ControllerObstacle& o : near) {
             Vec3 n;
             float sd = 0;
-            if (o.kind == ControllerObstacle::Box) {
-                sd = cast::signedDistance(o.box, pos, n);
-            } else if (o.kind == ControllerObstacle::Segment) {
-                sd = cast::signedDistance(o.segment, pos, n);
+            if (o.kind != ControllerObstacle::General) {
+                sd = signedDistance(o, pos, n);
             } else {
                 if (!placed) place(pos);
                 placed = true;

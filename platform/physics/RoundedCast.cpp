@@ -37,9 +37,8 @@ float cylinderEntry(const Vec3& o, const Vec3& d, const Vec3& c, float r, int ax
     return t >= 0 ? t : (cc <= 0 ? 0.0f : -1.0f);
 }
 
-// Shared tail of both casts: a start on or in the shape.
-float startContact(float sd, const Vec3& n, const Vec3& dir, Vec3& normal) {
-    (void)sd;
+// Shared tail of both casts: a start on or in the shape, `n` its way out.
+float startContact(const Vec3& n, const Vec3& dir, Vec3& normal) {
     if (glm::dot(n, dir) >= kHeadingIn) return -1;
     normal = n;
     return 0;
@@ -84,7 +83,7 @@ float signedDistance(const RoundSegment& s, const Vec3& p, Vec3& normal) {
 float firstContact(const RoundBox& s, const Vec3& origin, const Vec3& dir, float maxT, Vec3& normal) {
     Vec3 n;
     const float sd = signedDistance(s, origin, n);
-    if (sd <= 0) return startContact(sd, n, dir, normal);
+    if (sd <= 0) return startContact(n, dir, normal);
 
     const glm::mat3 toLocal = glm::transpose(s.axes);
     const Vec3 o = toLocal * (origin - s.center);
@@ -148,7 +147,7 @@ float firstContact(const RoundBox& s, const Vec3& origin, const Vec3& dir, float
 float firstContact(const RoundSegment& s, const Vec3& origin, const Vec3& dir, float maxT, Vec3& normal) {
     Vec3 n;
     const float sd = signedDistance(s, origin, n);
-    if (sd <= 0) return startContact(sd, n, dir, normal);
+    if (sd <= 0) return startContact(n, dir, normal);
 
     // The shape is a finite cylinder and the spheres at its ends; the first
     // of their entries is the shape's.

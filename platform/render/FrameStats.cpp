@@ -30,6 +30,13 @@ double FrameStats::quantile(double fraction) const {
     return longest_;
 }
 
+double processorSeconds() {
+    rusage u{};
+    if (getrusage(RUSAGE_SELF, &u) != 0) return 0;
+    auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return s(u.ru_utime) + s(u.ru_stime);
+}
+
 uint64_t peakResidentBytes() {
     rusage u{};
     if (getrusage(RUSAGE_SELF, &u) != 0) return 0;

@@ -29,5 +29,9 @@ private:
 
 // The process's peak resident memory so far, in bytes (0 when unknown).
 uint64_t peakResidentBytes();
+// The processor time the process has used so far, all its threads (the GL
+// driver's too), user and system, in seconds: on a loaded machine the work
+// a frame costs shows better in this than in the time it takes.
+double processorSeconds();
 
 }  // namespace eng

@@ -112,18 +112,20 @@ void Renderer::Impl::drawScene(Camera& cam) {
     FrontFace(GL_CW);  // left-handed world: outward faces wind clockwise on screen
     Disable(GL_BLEND);
     DepthMask(GL_TRUE);
-    // Near to far within each batch, so hidden pixels fail the depth test
-    // before they are shaded (software GL pays for every shaded pixel).
+    // Near to far over the whole pass, by the nearest point of each item's
+    // bounds, so the walls and floors round the camera go first and what they
+    // hide fails the depth test before it is shaded: software GL pays for
+    // every shaded pixel, far more than for the few more draws this costs
+    // (neighbours that share mesh, texture and program still merge).
     for (MeshItem& it : opaque) {
-        const Vec3 p{it.data.model[12], it.data.model[13], it.data.model[14]};
-        it.distance = glm::dot(p - camPos, camFwd);
+        const Vec3 q = glm::clamp(camPos, it.center - it.half, it.center + it.half);
+        it.distance = glm::length(q - camPos);
         pickLights(it);
-        // Program first, so a frame switches programs a handful of times.
         it.key = (static_cast<uint64_t>(it.variant) << 44) | (static_cast<uint64_t>(it.panel) << 40) |
                  (static_cast<uint64_t>(it.primitive) << 36) | it.texture;
     }
     std::sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) {
-        return a.key != b.key ? a.key < b.key : a.distance < b.distance;
+        return a.distance != b.distance ? a.distance < b.distance : a.key < b.key;
     });
     drawMeshItems(opaque, false);
 

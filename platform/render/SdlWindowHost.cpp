@@ -39,10 +39,13 @@ bool SdlWindowHost::frame(World& world) {
     const double interval = static_cast<double>(now - last_) / freq;
     if (!shot_) dt = std::clamp(interval, 0.0, 0.25);
     last_ = now;
-    // The interval ending now belongs to the frame before, which counted if
-    // the run was past the start of the stats then.
+    // From the first frame past the start of the stats: its work and the
+    // interval from its start to the next frame's, and so on.
     const bool counted = stats_ && world.time().realtimeSinceStartup >= statsFrom_ && world.time().frameCount > 0;
-    if (counted) intervals_.add(interval);
+    if (counted) {
+        if (cpuAtStart_ < 0) cpuAtStart_ = processorSeconds();
+        else intervals_.add(interval);
+    }
     world.step(dt);
     window_.draw();
     if (shot_ && shot_->due(world)) {
@@ -66,10 +69,13 @@ bool SdlWindowHost::frame(World& world) {
 void SdlWindowHost::report() const {
     if (!stats_) return;
     std::printf("frame stats: %llu frames after %.1f s: frame interval median %.2f ms, p99 %.2f ms, longest %.2f ms; "
-                "work median %.2f ms, p99 %.2f ms; peak memory %.1f MB\n",
+                "work median %.2f ms, p99 %.2f ms; processor time %.2f ms a frame; peak memory %.1f MB\n",
                 static_cast<unsigned long long>(intervals_.count()), statsFrom_, intervals_.quantile(0.5) * 1e3,
                 intervals_.quantile(0.99) * 1e3, intervals_.longest() * 1e3, work_.quantile(0.5) * 1e3,
-                work_.quantile(0.99) * 1e3, static_cast<double>(peakResidentBytes()) / (1024.0 * 1024.0));
+                work_.quantile(0.99) * 1e3,
+                work_.count() ? (processorSeconds() - cpuAtStart_) * 1e3 / static_cast<double>(work_.count())
+                    : 0.0,
+                static_cast<double>(peakResidentBytes()) / (1024.0 * 1024.0));
     std::fflush(stdout);
 }
 

@@ -38,6 +38,7 @@ private:
     bool stats_ = false;
     double statsFrom_ = 0;
     FrameStats intervals_, work_;
+    double cpuAtStart_ = -1;  // processor seconds when frames began to count
     int status_ = 0;
 };
 

@@ -27,6 +27,11 @@ const ScenarioSubject* ScenarioRegistry::subject(const std::string& name) const 
     return it == subjects_.end() ? nullptr : &it->second.run;
 }
 
+const ScenarioPrefKind* ScenarioRegistry::prefKind(const std::string& key) const {
+    auto it = prefKeys_.find(key);
+    return it == prefKeys_.end() ? nullptr : &it->second;
+}
+
 const ScenarioCheck* ScenarioRegistry::commandCheck(const std::string& name) const {
     auto it = commands_.find(name);
     return it == commands_.end() || !it->second.check ? nullptr : &it->second.check;

@@ -69,9 +69,17 @@ using ScenarioCheck = std::function<ScenarioStatus(const std::vector<std::string
 // A finite number, as scripts write them ("1.5", "-3", "1e-3"; not "nan", "inf").
 bool scenarioNumber(std::string_view text, double& out);
 
+// How `pref KEY VALUE` stores a key the game declares.
+enum class ScenarioPrefKind { Int, Float };
+
 class ScenarioRegistry {
 public:
     static ScenarioRegistry& instance();
+
+    // The type of a preference key, so that `pref KEY 1` writes a float key
+    // as a float. Keys not declared take the type their value is written in.
+    void addPrefKey(const std::string& key, ScenarioPrefKind kind) { prefKeys_[key] = kind; }
+    const ScenarioPrefKind* prefKind(const std::string& key) const;
 
     // A later registration under the same name replaces the earlier one. For
     // a subject `args` are the words between its name and the operator.
@@ -81,7 +89,9 @@ public:
     void addSubject(const std::string& name, ScenarioSubject s, ScenarioCheck check = {}) {
         subjects_[name] = {std::move(s), std::move(check)};
     }
-    // A section of the state dump: `dump FILE` and `--dump` write it under `name`.
+    // A section of the state dump: `dump FILE` and `--dump` write it under
+    // `name`. Subjects need no section: each one that reads without
+    // arguments is in the dump under its own name already.
     void addDumpSection(const std::string& name, ScenarioDumpSection d) { dumps_[name] = std::move(d); }
 
     const ScenarioCommand* command(const std::string& name) const;
@@ -90,6 +100,12 @@ public:
     const ScenarioCheck* commandCheck(const std::string& name) const;
     const ScenarioCheck* subjectCheck(const std::string& name) const;
     const std::map<std::string, ScenarioDumpSection>& dumpSections() const { return dumps_; }
+    // Every subject's reader, by name.
+    std::map<std::string, const ScenarioSubject*> subjects() const {
+        std::map<std::string, const ScenarioSubject*> out;
+        for (auto& [name, e] : subjects_) out[name] = &e.run;
+        return out;
+    }
 
 private:
     template <class F>
@@ -100,6 +116,7 @@ private:
     std::map<std::string, Entry<ScenarioCommand>> commands_;
     std::map<std::string, Entry<ScenarioSubject>> subjects_;
     std::map<std::string, ScenarioDumpSection> dumps_;
+    std::map<std::string, ScenarioPrefKind> prefKeys_;
 };
 
 }  // namespace eng

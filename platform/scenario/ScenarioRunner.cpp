@@ -1,5 +1,6 @@
 #include "platform/scenario/ScenarioRunner.h"
 
+#include <array>
 #include <charconv>
 #include <cctype>
 #include <cmath>
@@ -60,13 +61,47 @@ struct MethodFinder : MethodVisitor {
     std::string_view name;
     bool found = false;
     MethodInfo info;
+    // With `arity` set, the operation of the name that takes that many
+    // arguments wins over the first of the name.
+    int arity = -1;
     void visit(const MethodInfo& m) override {
-        if (!found && name == m.name) {
+        if (name != m.name) return;
+        if (!found || (arity >= 0 && static_cast<int>(info.arity()) != arity && static_cast<int>(m.arity()) == arity)) {
             info = m;
             found = true;
         }
     }
 };
+
+std::string argKindsText(const MethodInfo& m) {
+    std::string s;
+    for (size_t i = 0; i < m.arity(); ++i) s += std::string(i ? ", " : "") + methodArgKindName(m.kindAt(i));
+    return s;
+}
+
+// How `pref KEY VALUE` stores VALUE: as the key's declared type, else as
+// the value is written ("1" an int, "1.0" or "1e3" a float).
+ScenarioPrefKind prefKindFor(const std::string& key, const std::string& value) {
+    if (const ScenarioPrefKind* k = ScenarioRegistry::instance().prefKind(key)) return *k;
+    return value.find_first_of(".eE") == std::string::npos ? ScenarioPrefKind::Int : ScenarioPrefKind::Float;
+}
+
+bool prefValue(const std::string& key, const std::string& value, ScenarioPrefKind& kind, double& d, std::string& why) {
+    kind = prefKindFor(key, value);
+    if (!parseNumber(value, d)) {
+        why = "\"" + value + "\" is not a number";
+        return false;
+    }
+    if (kind == ScenarioPrefKind::Int && (d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0)) {
+        why = "\"" + value + "\" is not an int (32 bits) for the int key " + key;
+        return false;
+    }
+    if (kind == ScenarioPrefKind::Float && std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+        why = "\"" + value + "\" is past float range for " + key;
+        return false;
+    }
+    return true;
+}
 
 bool hasField(Component& c, std::string_view name) {
     NameCollector n;
@@ -76,9 +111,10 @@ bool hasField(Component& c, std::string_view name) {
     return false;
 }
 
-bool findMethod(Component& c, std::string_view name, MethodInfo* out = nullptr) {
+bool findMethod(Component& c, std::string_view name, MethodInfo* out = nullptr, int arity = -1) {
     MethodFinder f;
     f.name = name;
+    f.arity = arity;
     c.methods(f);
     if (f.found && out) *out = f.info;
     return f.found;
@@ -294,7 +330,15 @@ ScenarioStatus ScenarioRunner::check(const Line& line) const {
         return st;
     }
     if (cmd == "set") return argc(3, 3, "set PATH FIELD VALUE");
-    if (cmd == "call") return argc(2, 3, "call PATH METHOD [ARGUMENT]");
+    if (cmd == "call") return argc(2, 2 + kMaxMethodArgs, "call PATH METHOD [ARGUMENT ...]");
+    if (cmd == "pref") {
+        if (!(st = argc(2, 2, "pref KEY VALUE"))) return st;
+        ScenarioPrefKind kind;
+        double d;
+        std::string why;
+        if (!prefValue(t[1], t[2], kind, d, why)) return ScenarioStatus::bad(why);
+        return st;
+    }
     if (cmd == "dump") return argc(1, 1, "dump FILE");
     if (cmd == "expect") {
         const char* usage = "usage: expect SUBJECT OP VALUE | expect SUBJECT contains TEXT | expect SUBJECT count TEXT OP N";
@@ -466,23 +510,32 @@ ScenarioStatus ScenarioRunner::execute(const Line& line) {
         WorldFieldResolver resolver(world_);
         if (!FieldCodec::fromText(t[3], slot.ptr, *slot.type, resolver, err))
             return ScenarioStatus::bad("cannot set " + std::string(c->className()) + "." + member + ": " + err);
+    } else if (cmd == "pref") {
+        ScenarioPrefKind kind;
+        std::string why;
+        prefValue(t[1], t[2], kind, d, why);
+        if (kind == ScenarioPrefKind::Int) world_.prefs().setInt(t[1], static_cast<int32_t>(d));
+        else world_.prefs().setFloat(t[1], static_cast<float>(d));
     } else if (cmd == "call") {
         std::string member = t[2];
         Component* c = nullptr;
         if (ScenarioStatus st = findComponent(t[1], member, c); !st) return st;
+        const size_t given = t.size() - 3;
         MethodInfo m;
-        if (!findMethod(*c, member, &m))
+        if (!findMethod(*c, member, &m, static_cast<int>(given)))
             return ScenarioStatus::bad(std::string(c->className()) + " has no operation \"" + member + "\"");
-        MethodArg arg;
-        arg.kind = m.argKind;
-        const bool given = t.size() == 4;
-        if ((m.argKind == MethodArg::Kind::None) == given)
-            return ScenarioStatus::bad(std::string(c->className()) + "." + member +
-                                       (given ? " takes no argument" : std::string(" takes an argument (") +
-                                                                          methodArgKindName(m.argKind) + ")"));
-        if (given) {
-            const std::string& a = t[3];
-            switch (m.argKind) {
+        if (m.arity() != given) {
+            const std::string op = std::string(c->className()) + "." + member;
+            if (m.arity() == 0) return ScenarioStatus::bad(op + " takes no argument");
+            if (m.arity() == 1) return ScenarioStatus::bad(op + " takes an argument (" + argKindsText(m) + ")");
+            return ScenarioStatus::bad(op + " takes " + std::to_string(m.arity()) + " arguments (" + argKindsText(m) + ")");
+        }
+        std::array<MethodArg, kMaxMethodArgs> args;
+        for (size_t n = 0; n < given; ++n) {
+            MethodArg& arg = args[n];
+            arg.kind = m.kindAt(n);
+            const std::string& a = t[3 + n];
+            switch (arg.kind) {
                 case MethodArg::Kind::Int:
                     if (!parseNumber(a, d) || d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0)
                         return ScenarioStatus::bad("\"" + a + "\" is not an int (32 bits)");
@@ -497,8 +550,7 @@ ScenarioStatus ScenarioRunner::execute(const Line& line) {
                     if (a != "true" && a != "false") return ScenarioStatus::bad("\"" + a + "\" is not true or false");
                     arg.b = a == "true";
                     break;
-                case MethodArg::Kind::String:
-                case MethodArg::Kind::TwoStrings: arg.s = a; break;  // one token: the first string only
+                case MethodArg::Kind::String: arg.s = a; break;
                 case MethodArg::Kind::Object: {
                     GameObject* o = world_.find(a);
                     if (!o && a != "none") return ScenarioStatus::failed("no object at \"" + a + "\"");
@@ -508,7 +560,7 @@ ScenarioStatus ScenarioRunner::execute(const Line& line) {
                 case MethodArg::Kind::None: break;
             }
         }
-        m.invoke(arg);
+        m.call(args.data());
     } else if (cmd == "expect") {
         return expect(t);
     } else if (cmd == "dump") {
@@ -638,6 +690,16 @@ nlohmann::json ScenarioRunner::dumpState(World& world) {
     nlohmann::json log = nlohmann::json::array();
     for (auto& l : Log::lines()) log.push_back(l.text);
     j["log"] = std::move(log);
+    // Every registered subject that reads without arguments, by the same
+    // registration that `expect` uses, so a new subject is in the dump too.
+    ScenarioRunner reader(world);
+    for (auto& [name, subject] : ScenarioRegistry::instance().subjects()) {
+        if (const ScenarioCheck* check = ScenarioRegistry::instance().subjectCheck(name); check && !(*check)({}))
+            continue;
+        ScenarioValue v;
+        if (!(*subject)(reader, {}, v)) continue;
+        j[name] = v.isList ? nlohmann::json(v.items) : nlohmann::json(v.text);
+    }
     for (auto& [name, section] : ScenarioRegistry::instance().dumpSections()) j[name] = section(world);
     return j;
 }

@@ -149,9 +149,11 @@ TEST_F(ProgramRun, ExitStatusFollowsTheScenario) {
     Program folder(headless(dir_.string()));
     EXPECT_EQ(folder.run(), 2) << "a folder runs nothing: not a pass";
     // Registered commands are checked before the first frame too.
-    Program look(headless(file("s.scenario", "frames 3\nlook nan nan\n")));
-    EXPECT_EQ(look.run(), 2);
-    EXPECT_EQ(look.world().frameCount(), 0u);
+    for (const char* script : {"frames 3\nlook nan nan\n", "frames 3\nexpect camera sideways == 1\n"}) {
+        Program p(headless(file("s.scenario", script)));
+        EXPECT_EQ(p.run(), 2) << script;
+        EXPECT_EQ(p.world().frameCount(), 0u) << script;
+    }
 }
 
 TEST_F(ProgramRun, SettingsSeedAndPreferences) {
@@ -227,6 +229,44 @@ TEST_F(ProgramRun, BuildSettingsAreRequiredAndNamedWhenWrong) {
     Program p(shipped);
     ASSERT_EQ(p.run(), 0);
     EXPECT_EQ(p.world().system<eng::Settings>()->path(), kRepo + "/assets/settings.json");
+}
+
+// A returning player set up by the script itself, an operation of two
+// arguments reached through the program, and the dump of what the game registers.
+TEST_F(ProgramRun, AScriptSetsPreferencesCallsWithSeveralArgumentsAndDumpsTheGame) {
+    ProgramOptions o = headless(file("s.scenario", R"(
+pref Save_VolumeMusic 1
+pref Save_IntroGame 1
+pref Level 1
+wait 3.3
+expect screen == HomeUI
+expect field Managers/AudioManager/Music mute == true
+press HomeUI.PlayGame
+expect screen == GamePlay
+expect field GameController numLevel == 1
+call GameController TimeShowPoupRewards 2 3
+expect field GameController numberMissions == 2
+expect field GameController numberConditions == 3
+)"));
+    o.dump = (dir_ / "dump.json").string();
+    Program p(o);
+    ASSERT_EQ(p.run(), 0);
+    std::ifstream in(o.dump);
+    auto d = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["screen"], "GamePlay");
+    EXPECT_EQ(d["popup"], "None");
+    ASSERT_TRUE(d["analytics"].is_array());
+    bool played = false;
+    for (auto& e : d["analytics"]) played = played || e.get<std::string>().rfind("PLAY_LEVEL_002", 0) == 0;
+    EXPECT_TRUE(played) << d["analytics"].dump();
+    ASSERT_TRUE(d["sound"].is_array());
+    EXPECT_FALSE(d["sound"].empty()) << "the sounds played, in order";
+    EXPECT_EQ(d["GameController"]["numLevel"], 1);
+    EXPECT_EQ(d["GameController"]["numberMissions"], 2);
+    EXPECT_EQ(d["prefs"]["Save_VolumeMusic"], 1.0);
+    EXPECT_TRUE(d["prefs"]["Save_VolumeMusic"].is_number_float()) << "a float key is written as a float";
+    EXPECT_EQ(d["prefs"]["Level"], 1);
 }
 
 TEST_F(ProgramRun, BadDataStopsTheStartUp) {

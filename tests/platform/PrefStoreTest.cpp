@@ -259,6 +259,17 @@ TEST_F(PrefStoreTest, ALinkIsWrittenThroughAndTheFileKeepsItsMode) {
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
+TEST_F(PrefStoreTest, AKeyThatIsNotUtf8IsWrittenWithoutThrowing) {
+    eng::PrefStore p;
+    p.open(file);
+    p.setInt("Level", 2);
+    p.setInt("bad\xff", 1);
+    ASSERT_TRUE(p.save());
+    eng::PrefStore q;
+    q.open(file);
+    EXPECT_EQ(q.getInt("Level"), 2);
+}
+
 TEST_F(PrefStoreTest, EachWriteUsesATemporaryFileOfItsOwn) {
     // Another run sharing this store is half-way through its own write.
     write("{\"Level\": 1}");

@@ -225,7 +225,11 @@ TEST(Transform, EveryWriteReachesTheCachedWorldValuesBelowIt) {
         // Read everything first, so the caches are clean.
         for (auto* o : {root, mid, leaf, other}) (void)o->transform().localToWorld();
         EXPECT_FALSE(leaf->transform().worldDirty());
+        const uint32_t version = leaf->transform().worldVersion();
+        (void)leaf->transform().position();
+        EXPECT_EQ(leaf->transform().worldVersion(), version);  // reading is not a change
         c.change();
+        EXPECT_NE(leaf->transform().worldVersion(), version);
         for (auto* o : {root, mid, leaf, other}) {
             SCOPED_TRACE(o->name());
             expectUpToDate(o->transform());

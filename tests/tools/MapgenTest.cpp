@@ -12,6 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/VirtualCamera.h"
+#include "platform/scene/SceneLoader.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -135,6 +142,12 @@ protected:
         writeAll(dir_ / "assets" / "templates" / "monsters" / "Guard.json", "{\"name\": \"Guard\"}\n");
     }
     Outcome run() { return mapgen(dir_ / "assets", dir_ / "out"); }
+    // The shipped materials and textures, so a map written into this data
+    // folder builds as the game would build it.
+    void copyLooks() {
+        fs::copy(kAssets / "materials", dir_ / "assets" / "materials", fs::copy_options::recursive);
+        fs::copy(kAssets / "textures", dir_ / "assets" / "textures", fs::copy_options::recursive);
+    }
     nlohmann::json generated() {
         return nlohmann::json::parse(readAll(dir_ / "out" / "templates" / "Tiny.json"));
     }
@@ -232,7 +245,8 @@ TEST_F(MapgenSource, ThePlanPictureDrawsAPatrolThroughItsPoints) {
     unsigned char* px = stbi_load((dir_ / "out" / "maps" / "Tiny" / "plan.png").c_str(), &w, &h, &n, 4);
     ASSERT_NE(px, nullptr);
     // Count the strongly red pixels on the row through the cells' centres,
-    // between the first and last patrol point: the route is a line along it.
+    // between the first and last patrol point: the route is a line along it
+    // (names may cover a little of it).
     int red = 0, redBefore = 0;
     const int cell = 24, left = 16, top = 44, y = top + cell + cell / 2;
     for (int x = 0; x < w; ++x) {
@@ -242,6 +256,70 @@ TEST_F(MapgenSource, ThePlanPictureDrawsAPatrolThroughItsPoints) {
         if (x < left + cell) redBefore += isRed;
     }
     stbi_image_free(px);
-    EXPECT_GT(red, cell * 3) << "the patrol's line runs between its points";
+    EXPECT_GT(red, cell * 2) << "the patrol's line runs between its points";
     EXPECT_EQ(redBefore, 0);
+}
+
+// What the generator writes loads as a map: placed entries stand where their
+// cells say, and a reference between them is just the other's name, from a
+// plain entry as from a template instance's overrides.
+TEST_F(MapgenSource, PlacedEntriesReferToEachOtherByNameInTheLoadedMap) {
+    writeAll(dir_ / "assets" / "templates" / "rigs" / "Eye.json",
+             R"({"name": "Eye", "children": [{"name": "Lens", "components": [{"class": "VirtualCamera"}]}]})");
+    writeAll(map_ / "place" / "a.json", R"({"objects": [
+  {"name": "Target", "cell": [1, 1], "position": [0, 1.5, 0]},
+  {"name": "Watch", "cell": [3, 1], "position": [0, 3, 0], "components": [{"class": "VirtualCamera", "lookAt": "Target"}]},
+  {"template": "templates/rigs/Eye.json", "name": "Eye", "cell": [2, 1], "rotation": [0, 90, 0],
+   "overrides": {"Lens": {"VirtualCamera": {"lookAt": "Watch"}}}}
+]})");
+    copyLooks();
+    const Outcome r = mapgen(dir_ / "assets", dir_ / "assets");
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    eng::Log::setEchoLevel(eng::LogLevel::Error);
+    eng::World world;
+    eng::registerRenderAssets(world.assets());
+    world.assets().setDataDir(kAssets.string());  // the shipped materials
+    eng::SceneLoader loader((dir_ / "assets").string());
+    world.setSceneProvider(&loader);
+    eng::GameObject* map = world.instantiate(eng::TemplateRef{"templates/Tiny.json"});
+    ASSERT_NE(map, nullptr);
+    eng::GameObject* target = world.find("Tiny/Target");
+    eng::GameObject* watch = world.find("Tiny/Watch");
+    eng::GameObject* lens = world.find("Tiny/Eye/Lens");
+    ASSERT_TRUE(target && watch && lens);
+    EXPECT_EQ(target->transform().position(), eng::Vec3(5, 1.5f, 5));
+    EXPECT_EQ(watch->transform().position(), eng::Vec3(15, 3, 5));
+    EXPECT_EQ(watch->getComponent<eng::VirtualCamera>()->lookAt.get(), &target->transform());
+    EXPECT_EQ(lens->getComponent<eng::VirtualCamera>()->lookAt.get(), &watch->transform());
+    EXPECT_NEAR(world.find("Tiny/Eye")->transform().localEulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_NE(world.find("Tiny/Anchors/SpawnPlayer"), nullptr);
+}
+
+// Written into the data folder itself, each map is built as the game builds
+// it, and a fault inside a placed entry is shown at its place in the
+// placement file rather than in the generated template.
+TEST_F(MapgenSource, FindsAFaultInsideAnEntryAtItsPlaceInThePlacementFile) {
+    copyLooks();
+    struct Case {
+        const char* component;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"class": "VirtualCamera", "lookAtt": "Target"})", "a.json:4: at /objects/1/components/0/lookAtt: VirtualCamera has no field \"lookAtt\""},
+        {R"({"class": "VirtualCamera", "lookAt": "Targte"})", "a.json:4: at /objects/1/components/0/lookAt: reference \"Targte\" does not resolve"},
+        {R"({"class": "VirtualCamra"})", "a.json:4: at /objects/1/components/0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.component);
+        writeAll(map_ / "place" / "a.json", std::string("{\"objects\": [\n  {\"name\": \"Target\", \"cell\": [1, 1]},\n"
+                                                        "  {\"name\": \"Watch\",\n   \"components\": [") +
+                                                c.component + "]}\n]}");
+        const Outcome r = mapgen(dir_ / "assets", dir_ / "assets");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+    }
+    writeAll(map_ / "place" / "a.json", R"({"objects": [{"name": "Target", "cell": [1, 1]}]})");
+    const Outcome r = mapgen(dir_ / "assets", dir_ / "assets");
+    EXPECT_EQ(r.status, 0) << r.output;
 }
