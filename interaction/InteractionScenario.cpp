@@ -1,0 +1,82 @@
+// What scenario scripts read of the interaction:
+//   expect selection == Map1/KeyRed         the object under the view centre (or none)
+//   expect counters item 1 == 1             collected-items table, by kind
+//   expect counters key 2 == 1              key table, by key id
+//   expect counters toy 0 == 2              toys held of one kind
+//   expect counters toys == 8               SAVE_TOYS
+//   expect counters contains "key 2 1"      the whole set as lines
+// The use button is pressed like any other: press SelectionManager.Shooting
+#include <string>
+#include <vector>
+
+#include "core/GameController.h"
+#include "core/GameManager.h"
+#include "core/PreConsts.h"
+#include "platform/World.h"
+#include "interaction/SelectionManager.h"
+#include "platform/GameObject.h"
+#include "platform/scenario/ScenarioRunner.h"
+
+namespace {
+
+bool parseIndex(const std::string& s, size_t& out) {
+    if (s.empty() || s.size() > 6) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    out = static_cast<size_t>(std::stoul(s));
+    return true;
+}
+
+int32_t savedToys(eng::World& w) { return w.prefs().getInt(PreConsts::SAVE_TOYS); }
+
+std::vector<std::string> counterLines(eng::World& w) {
+    std::vector<std::string> lines;
+    if (GameController* gc = GameController::ins.get()) {
+        for (size_t i = 0; i < gc->theNumberOfItems.size(); ++i)
+            lines.push_back("item " + std::to_string(i) + " " + std::to_string(gc->theNumberOfItems[i].number));
+        for (size_t i = 0; i < gc->numberKeys.size(); ++i)
+            lines.push_back("key " + std::to_string(i) + " " + std::to_string(gc->numberKeys[i].number));
+    }
+    if (GameManager* gm = GameManager::ins.get())
+        for (size_t i = 0; i < gm->dataItemFutile.size(); ++i)
+            lines.push_back("toy " + std::to_string(i) + " " + std::to_string(gm->dataItemFutile[i].number));
+    lines.push_back("toys " + std::to_string(savedToys(w)));
+    return lines;
+}
+
+const bool registered = [] {
+    auto& reg = eng::ScenarioRegistry::instance();
+    reg.addSubject("selection", [](eng::ScenarioRunner&, const std::vector<std::string>& args, eng::ScenarioValue& out) {
+        if (!args.empty()) return eng::ScenarioStatus::bad("selection takes no arguments");
+        SelectionManager* s = SelectionManager::ins.get();
+        eng::Transform* t = s ? s->_selection.get() : nullptr;
+        out = eng::ScenarioValue::scalar(t ? t->gameObject().path() : "none");
+        return eng::ScenarioStatus::ok();
+    });
+    reg.addSubject("counters", [](eng::ScenarioRunner& r, const std::vector<std::string>& args, eng::ScenarioValue& out) {
+        if (args.empty()) {
+            out = eng::ScenarioValue::list(counterLines(r.world()));
+            return eng::ScenarioStatus::ok();
+        }
+        if (args.size() == 1 && args[0] == "toys") {
+            out = eng::ScenarioValue::scalar(std::to_string(savedToys(r.world())));
+            return eng::ScenarioStatus::ok();
+        }
+        size_t i = 0;
+        if (args.size() != 2 || (args[0] != "item" && args[0] != "key" && args[0] != "toy") || !parseIndex(args[1], i))
+            return eng::ScenarioStatus::bad("counters takes nothing, toys, or item|key|toy INDEX");
+        GameController* gc = GameController::ins.get();
+        GameManager* gm = GameManager::ins.get();
+        const int32_t* value = nullptr;
+        if (args[0] == "item" && gc && i < gc->theNumberOfItems.size()) value = &gc->theNumberOfItems[i].number;
+        if (args[0] == "key" && gc && i < gc->numberKeys.size()) value = &gc->numberKeys[i].number;
+        if (args[0] == "toy" && gm && i < gm->dataItemFutile.size()) value = &gm->dataItemFutile[i].number;
+        if (!value) return eng::ScenarioStatus::failed("counters: there is no " + args[0] + " " + args[1]);
+        out = eng::ScenarioValue::scalar(std::to_string(*value));
+        return eng::ScenarioStatus::ok();
+    });
+    reg.addDumpSection("counters", [](eng::World& w) { return nlohmann::json(counterLines(w)); });
+    return true;
+}();
+
+}  // namespace
