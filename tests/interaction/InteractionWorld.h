@@ -16,6 +16,8 @@
 #include "platform/PathMover.h"
 #include "platform/TweenSystem.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
@@ -44,6 +46,8 @@ public:
             auto p = buildPlayer();
             auto* pm = p->getComponent<PlayerMovement>();
             pm->pathMover = p->addComponent<eng::PathMover>();
+            pm->controller = p->addComponent<eng::CharacterController>();
+            pm->capsuleCollider = p->addComponent<eng::CapsuleCollider>();
             return p;
         };
         eng::GameObject* a = world.createObject("Audio");
