@@ -5,7 +5,10 @@
 //   expect counters toy 0 == 2              toys held of one kind
 //   expect counters toys == 8               SAVE_TOYS
 //   expect counters contains "key 2 1"      the whole set as lines
+//   expect lamp Map1/KeyDoor == 0,1,0,1     glow of an item's indicator lamp
+//   expect usable Map1/KeyDoor == false     whether the view ray can still find it
 // The use button is pressed like any other: press SelectionManager.Shooting
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,11 +16,18 @@
 #include "core/GameManager.h"
 #include "core/PreConsts.h"
 #include "platform/World.h"
+#include "interaction/Items.h"
 #include "interaction/SelectionManager.h"
 #include "platform/GameObject.h"
 #include "platform/scenario/ScenarioRunner.h"
 
 namespace {
+
+std::string number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
 
 bool parseIndex(const std::string& s, size_t& out) {
     if (s.empty() || s.size() > 6) return false;
@@ -73,6 +83,26 @@ const bool registered = [] {
         if (args[0] == "toy" && gm && i < gm->dataItemFutile.size()) value = &gm->dataItemFutile[i].number;
         if (!value) return eng::ScenarioStatus::failed("counters: there is no " + args[0] + " " + args[1]);
         out = eng::ScenarioValue::scalar(std::to_string(*value));
+        return eng::ScenarioStatus::ok();
+    });
+    reg.addSubject("lamp", [](eng::ScenarioRunner& r, const std::vector<std::string>& args, eng::ScenarioValue& out) {
+        if (args.size() != 1) return eng::ScenarioStatus::bad("lamp takes one object path");
+        eng::GameObject* o = r.world().find(args[0]);
+        Items* it = o ? o->getComponent<Items>() : nullptr;
+        eng::Material* m = it ? it->lampMaterial() : nullptr;
+        if (!m) return eng::ScenarioStatus::failed("lamp: \"" + args[0] + "\" has no item with a lamp");
+        const eng::Color c = m->emissionColor;
+        out = eng::ScenarioValue::scalar(number(c.r) + "," + number(c.g) + "," + number(c.b) + "," + number(c.a));
+        return eng::ScenarioStatus::ok();
+    });
+    reg.addSubject("usable", [](eng::ScenarioRunner& r, const std::vector<std::string>& args, eng::ScenarioValue& out) {
+        if (args.size() != 1) return eng::ScenarioStatus::bad("usable takes one object path");
+        eng::GameObject* o = r.world().find(args[0]);
+        Items* it = o ? o->getComponent<Items>() : nullptr;
+        if (!it) return eng::ScenarioStatus::failed("usable: \"" + args[0] + "\" has no item");
+        eng::BoxCollider* c = it->boxCollider.get();
+        const bool on = o->activeInHierarchy() && (!c || c->isActiveAndEnabled()) && o->compareTag("Items");
+        out = eng::ScenarioValue::scalar(on ? "true" : "false");
         return eng::ScenarioStatus::ok();
     });
     reg.addDumpSection("counters", [](eng::World& w) { return nlohmann::json(counterLines(w)); });

@@ -18,6 +18,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/CameraBrain.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Image.h"
@@ -95,7 +96,7 @@ const char* const kToyEvents[5] = {PreConsts::TB_PICKUP_TOY1_MAP1, PreConsts::TB
 
 // ---- targeting -------------------------------------------------------------------
 
-void SelectionManager::onFrame() {
+void SelectionManager::onLateFrame() {
     GameController* gc = GameController::ins.get();
     if (!gc || !gc->inGame) return;
     if (!_selection) setActive(usePlayerBtn, false);
@@ -108,7 +109,11 @@ void SelectionManager::onFrame() {
     if (!cam || !cam->isActiveAndEnabled()) {
         cam = eng::Camera::main(world());
         camera_ = cam;
+        brain_ = cam ? cam->getComponent<eng::CameraBrain>() : nullptr;
     }
+    // The ray leaves from where this frame's picture is taken: the look has
+    // turned the view this frame, and the brain puts the camera on it.
+    if (eng::CameraBrain* b = brain_.get()) b->applyPose();
     eng::RaycastHit hit;
     if (cam && eng::PhysicsWorld::of(world()).raycast(cam->viewportPointToRay({0.5f, 0.5f}), distanceRaycast,
                                                        eng::kDefaultRaycastLayers, hit)) {

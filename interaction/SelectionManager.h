@@ -11,6 +11,7 @@
 class Items;
 namespace eng {
 class Camera;
+class CameraBrain;
 }
 
 // The player uses the world by looking: every frame a ray from the main
@@ -55,10 +56,12 @@ public:
     void methods(eng::MethodVisitor& m) override;
     void onCreate() override;
     void onDestroy() override;
-    void onFrame() override;
+    // After the look has turned the view, so the button follows what is drawn.
+    void onLateFrame() override;
 
 private:
     void pickUpBookkeeping(Items& item, int32_t kind);
     void refreshToyRow(bool onlyEmpty, bool whiteWhenHeld);
     eng::Ref<eng::Camera> camera_;
+    eng::Ref<eng::CameraBrain> brain_;
 };
