@@ -309,7 +309,12 @@ void Items::MoveElevator() {
     if ((gc->numLevel == 0 || gc->numLevel == 2) && mc && mc->objEndGame) mc->objEndGame->setActive(true);
     if (animMove.empty() || !animMove[0]) return;
     eng::Transform& car = *animMove[0];
-    if (PlayerMovement* p = gc->playerMovement.get()) p->gameObject().setParent(&car.gameObject(), true);
+    if (PlayerMovement* p = gc->playerMovement.get()) {
+        p->gameObject().setParent(&car.gameObject(), true);
+        // The car sinks through the floor the player stood on: carried, not
+        // walking, the player leaves the floor behind with the car.
+        if (auto* c = p->controller.get()) c->setEnabled(false);
+    }
     eng::Vec3 to = car.localPosition();
     to.y -= distanceMove;
     world().tweens().localMove(car, to, 4).setDelay(2).setOwner(this).onComplete([] { LevelProgress::FinishMap(1); });

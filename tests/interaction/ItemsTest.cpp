@@ -166,6 +166,7 @@ TEST_F(ElevatorTest, TheLiftFinishesTheMapIntoTheWinScreen) {
     EXPECT_EQ(w.sounds(), (Sounds{"OpenDoorNotKey"}));
     EXPECT_FALSE(w.ui->floatingJoystick->gameObject().activeSelf());
     EXPECT_EQ(w.player()->gameObject().parent(), &car->gameObject());
+    EXPECT_FALSE(w.player()->controller->enabled());  // carried down, not held up by the floor
     w.seconds(1.95);
     EXPECT_NEAR(car->localPosition().y, 0, 1e-6);
     EXPECT_EQ(w.sounds().back(), "OpenDoorNotKey");
