@@ -25,6 +25,7 @@ TEST(ItemScenarios, TheMapsItemsThroughTheRealProgram) {
     } runs[] = {
         {"map1_items.scenario", nullptr},
         {"map2_items.scenario", R"({ "First_Game": 1, "Level": 1, "Level_Start": 2, "Tutorial": 1, "Save_Toys": 8 })"},
+        {"map3_items.scenario", R"({ "First_Game": 1, "Level": 2, "Level_Start": 3, "Tutorial": 1 })"},
     };
     const std::string repo = KEYCARD_SOURCE_DIR;
     const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "keycard";
