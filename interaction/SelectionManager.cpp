@@ -24,6 +24,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/FixedTouchField.h"
+#include "services/ManagerAds.h"
 #include "ui/GamePlayUI.h"
 #include "ui/UIManager.h"
 
@@ -274,10 +275,24 @@ void SelectionManager::Shoot() {
                     item->RotationObj();
                     playOther(PreConsts::AUDIO_OPENDOORNOTKEY);
                     break;
-                case TypeButton::ButtonDoorAds:
-                    // Opens only through ShowRewardsDoor, once a rewarded
-                    // advertisement has paid out.
+                case TypeButton::ButtonDoorAds: {
+                    ManagerAds* ads = ManagerAds::ins.get();
+                    if (!ads) break;
+                    if (ads->checkNotShowAds) {
+                        ShowRewardsDoor(*item);
+                        break;
+                    }
+                    // The answer comes later: it acts on this door, wherever
+                    // the player looks by then, and only if both still exist.
+                    eng::Ref<Items> door(item);
+                    eng::Ref<SelectionManager> self(this);
+                    ads->ShowRewarded([door, self](bool watched) {
+                        if (!watched) return;
+                        if (SelectionManager* s = self.get())
+                            if (Items* d = door.get()) s->ShowRewardsDoor(*d);
+                    });
                     break;
+                }
                 default: break;
             }
             break;

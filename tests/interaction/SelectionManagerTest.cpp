@@ -7,6 +7,7 @@
 #include "InteractionWorld.h"
 #include "platform/Log.h"
 #include "platform/analytics/Analytics.h"
+#include "services/ManagerAds.h"
 
 namespace {
 
@@ -416,6 +417,23 @@ TEST_F(SelectionTest, APlainAdvertisementDoorClearsTheCountsAndOpensAtOnce) {
     EXPECT_FALSE(door->gameObject().activeSelf());
     w.seconds(1.6);
     EXPECT_NEAR(leaf->localPosition().x, -2, 1e-4);  // the leaf is not the door's child: it still moves
+}
+
+}  // namespace
+
+namespace {
+
+// With advertisements switched off the door opens without one (the watched
+// advertisement is played through the real program in map3_items).
+TEST_F(SelectionTest, AnAdvertisementDoorOpensAtOnceWhenAdvertisementsAreOff) {
+    InteractionWorld w;
+    auto* ads = w.world.createObject("Ads")->addComponent<ManagerAds>();
+    ads->checkNotShowAds = true;
+    Items* door = w.item("AdsDoor", StatusItem::ANIM);
+    door->typeButton = TypeButton::ButtonDoorAds;
+    w.use(*door);
+    EXPECT_FALSE(door->gameObject().activeSelf());
+    EXPECT_TRUE(w.gc->showRewards);
 }
 
 }  // namespace
