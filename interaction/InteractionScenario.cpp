@@ -54,16 +54,33 @@ std::vector<std::string> counterLines(eng::World& w) {
     return lines;
 }
 
+eng::ScenarioStatus noWords(const std::vector<std::string>& args) {
+    return args.empty() ? eng::ScenarioStatus::ok() : eng::ScenarioStatus::bad("selection takes no arguments");
+}
+
+eng::ScenarioStatus counterWords(const std::vector<std::string>& args) {
+    size_t i = 0;
+    if (args.empty() || (args.size() == 1 && args[0] == "toys")) return eng::ScenarioStatus::ok();
+    if (args.size() != 2 || (args[0] != "item" && args[0] != "key" && args[0] != "toy") || !parseIndex(args[1], i))
+        return eng::ScenarioStatus::bad("counters takes nothing, toys, or item|key|toy INDEX");
+    return eng::ScenarioStatus::ok();
+}
+
+eng::ScenarioStatus onePath(const std::vector<std::string>& args) {
+    return args.size() == 1 ? eng::ScenarioStatus::ok() : eng::ScenarioStatus::bad("takes one object path");
+}
+
 const bool registered = [] {
     auto& reg = eng::ScenarioRegistry::instance();
     reg.addSubject("selection", [](eng::ScenarioRunner&, const std::vector<std::string>& args, eng::ScenarioValue& out) {
-        if (!args.empty()) return eng::ScenarioStatus::bad("selection takes no arguments");
+        if (eng::ScenarioStatus st = noWords(args); !st) return st;
         SelectionManager* s = SelectionManager::ins.get();
         eng::Transform* t = s ? s->_selection.get() : nullptr;
         out = eng::ScenarioValue::scalar(t ? t->gameObject().path() : "none");
         return eng::ScenarioStatus::ok();
-    });
+    }, noWords);
     reg.addSubject("counters", [](eng::ScenarioRunner& r, const std::vector<std::string>& args, eng::ScenarioValue& out) {
+        if (eng::ScenarioStatus st = counterWords(args); !st) return st;
         if (args.empty()) {
             out = eng::ScenarioValue::list(counterLines(r.world()));
             return eng::ScenarioStatus::ok();
@@ -73,8 +90,7 @@ const bool registered = [] {
             return eng::ScenarioStatus::ok();
         }
         size_t i = 0;
-        if (args.size() != 2 || (args[0] != "item" && args[0] != "key" && args[0] != "toy") || !parseIndex(args[1], i))
-            return eng::ScenarioStatus::bad("counters takes nothing, toys, or item|key|toy INDEX");
+        parseIndex(args[1], i);
         GameController* gc = GameController::ins.get();
         GameManager* gm = GameManager::ins.get();
         const int32_t* value = nullptr;
@@ -84,9 +100,9 @@ const bool registered = [] {
         if (!value) return eng::ScenarioStatus::failed("counters: there is no " + args[0] + " " + args[1]);
         out = eng::ScenarioValue::scalar(std::to_string(*value));
         return eng::ScenarioStatus::ok();
-    });
+    }, counterWords);
     reg.addSubject("lamp", [](eng::ScenarioRunner& r, const std::vector<std::string>& args, eng::ScenarioValue& out) {
-        if (args.size() != 1) return eng::ScenarioStatus::bad("lamp takes one object path");
+        if (eng::ScenarioStatus st = onePath(args); !st) return st;
         eng::GameObject* o = r.world().find(args[0]);
         Items* it = o ? o->getComponent<Items>() : nullptr;
         eng::Material* m = it ? it->lampMaterial() : nullptr;
@@ -94,9 +110,9 @@ const bool registered = [] {
         const eng::Color c = m->emissionColor;
         out = eng::ScenarioValue::scalar(number(c.r) + "," + number(c.g) + "," + number(c.b) + "," + number(c.a));
         return eng::ScenarioStatus::ok();
-    });
+    }, onePath);
     reg.addSubject("usable", [](eng::ScenarioRunner& r, const std::vector<std::string>& args, eng::ScenarioValue& out) {
-        if (args.size() != 1) return eng::ScenarioStatus::bad("usable takes one object path");
+        if (eng::ScenarioStatus st = onePath(args); !st) return st;
         eng::GameObject* o = r.world().find(args[0]);
         Items* it = o ? o->getComponent<Items>() : nullptr;
         if (!it) return eng::ScenarioStatus::failed("usable: \"" + args[0] + "\" has no item");
@@ -104,7 +120,7 @@ const bool registered = [] {
         const bool on = o->activeInHierarchy() && (!c || c->isActiveAndEnabled()) && o->compareTag("Items");
         out = eng::ScenarioValue::scalar(on ? "true" : "false");
         return eng::ScenarioStatus::ok();
-    });
+    }, onePath);
     reg.addDumpSection("counters", [](eng::World& w) { return nlohmann::json(counterLines(w)); });
     return true;
 }();
