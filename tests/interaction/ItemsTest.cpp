@@ -60,7 +60,9 @@ TEST_F(ItemsTest, DoorOpeningsFollowTheirMotionMode) {
         const eng::Vec3 got = door->animMove[0]->localPosition() - p0;
         EXPECT_NEAR(glm::length(got - c.leaf0), 0, 1e-4);
         EXPECT_NEAR(yawOf(*door->animMove[0]), c.yaw0, 1e-3);
-        if (c.leaves == 2) EXPECT_NEAR(glm::length(door->animMove[1]->localPosition() - p1 - c.leaf1), 0, 1e-4);
+        if (c.leaves == 2) {
+            EXPECT_NEAR(glm::length(door->animMove[1]->localPosition() - p1 - c.leaf1), 0, 1e-4);
+        }
     }
 }
 

@@ -35,7 +35,9 @@ TEST_F(PuzzleTest, AColourPanelCyclesAndReportsItsTarget) {
         w.use(*panel);
         EXPECT_EQ(panel->count, shown[i]) << "use " << i + 1;
         EXPECT_EQ(panel->checkMiniGame, solved[i]) << "use " << i + 1;
-        if (!solved[i]) EXPECT_EQ(panel->material->color, panel->color[static_cast<size_t>(shown[i])]);
+        if (!solved[i]) {
+            EXPECT_EQ(panel->material->color, panel->color[static_cast<size_t>(shown[i])]);
+        }
     }
     EXPECT_EQ(w.sounds()[0], "ChooseColor");
 }
