@@ -158,7 +158,10 @@ void EnemyController::ChangeTarget() {
             if (t && glm::distance(self, t->position()) <= kArriveDistance) {
                 canMove = false;
                 setRun(false);
-                playState(PreConsts::ANIM_ATTACK);
+                // A guard on its post asks for the attack every step: let it
+                // play through instead of starting over each time.
+                if (eng::Animator* a = anim.get())
+                    if (a->currentState() != PreConsts::ANIM_ATTACK) a->play(PreConsts::ANIM_ATTACK);
             }
             break;
         case MonsterName::NONE: break;
