@@ -4,6 +4,7 @@
 #include "core/PreConsts.h"
 #include "monsters/EnemyController.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "zones/ZoneLog.h"
 

@@ -8,6 +8,7 @@
 #include "core/MapController.h"
 #include "core/PreConsts.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"

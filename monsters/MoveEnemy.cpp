@@ -1,6 +1,7 @@
 #include "monsters/MoveEnemy.h"
 
 #include "platform/ComponentRegistry.h"
+#include "platform/GameObject.h"
 #include "platform/nav/NavMeshAgent.h"
 
 ENG_REGISTER_COMPONENT(MoveEnemy);
