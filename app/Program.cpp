@@ -48,10 +48,14 @@ std::string Program::usage() {
            "  --seed N            seed of the random numbers\n"
            "  --data DIR          assets folder (default: $KEYCARD_DATA, else assets)\n"
            "  --screenshot FILE   save the window's picture ...\n"
-           "  --at SECONDS        ... at this many seconds into the run\n";
+           "  --at SECONDS        ... at this many seconds into the run\n"
+           "  --frame-stats       at the end of a window run, print the frame times\n"
+           "                      (median, 99th percentile) and the peak memory\n"
+           "  --stats-from SECONDS  ... counting only frames after this many seconds\n";
 }
 
 int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, std::string& message) {
+    bool statsFromGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -86,6 +90,15 @@ int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, 
                 return 2;
             }
             o.seedGiven = true;
+        } else if (a == "--frame-stats") {
+            o.frameStats = true;
+        } else if (a == "--stats-from") {
+            if (!value(v)) return 2;
+            if (!parseDouble(v, o.frameStatsFrom) || o.frameStatsFrom < 0) {
+                message = "keycard: --stats-from wants a number of seconds from 0, not \"" + v + "\"";
+                return 2;
+            }
+            statsFromGiven = true;
         } else if (a == "--at") {
             if (!value(v)) return 2;
             if (!parseDouble(v, o.screenshotAt) || o.screenshotAt < 0) {
@@ -107,6 +120,14 @@ int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, 
     }
     if (!o.screenshot.empty() && o.screenshotAt < 0) {
         message = "keycard: --screenshot needs --at SECONDS";
+        return 2;
+    }
+    if (statsFromGiven && !o.frameStats) {
+        message = "keycard: --stats-from goes with --frame-stats";
+        return 2;
+    }
+    if (o.frameStats && o.headless) {
+        message = "keycard: --frame-stats needs the window, not --headless";
         return 2;
     }
     if (!o.screenshot.empty() && o.headless) {
@@ -187,6 +208,8 @@ int Program::runWindow() {
     eng::WindowHost::Options wo;
     wo.screenshot = options_.screenshot;
     wo.screenshotAt = options_.screenshotAt;
+    wo.frameStats = options_.frameStats;
+    wo.frameStatsFrom = options_.frameStatsFrom;
     std::string err;
     if (!window || !window->open(w, wo, err)) {
         std::fprintf(stderr, "keycard: the window does not open: %s\n", err.c_str());
@@ -202,10 +225,12 @@ int Program::runWindow() {
         });
         eng::ScenarioStatus st = runner.runFile(options_.scenario);
         if (!st) std::fprintf(stderr, "%s\n", st.message.c_str());
+        window->report();
         return st.code != 0 ? st.code : window->exitStatus();
     }
     while (!w.quitRequested() && window->frame(w)) {
     }
+    window->report();
     return window->exitStatus();
 }
 

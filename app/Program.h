@@ -21,6 +21,8 @@ struct ProgramOptions {
     uint64_t seed = 0;
     std::string screenshot;
     double screenshotAt = -1;
+    bool frameStats = false;
+    double frameStatsFrom = 0;  // seconds of the run before frames count
 };
 
 // The keycard program: start-up at build index 0, the main loop, and a

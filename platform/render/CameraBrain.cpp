@@ -17,6 +17,7 @@ void CameraBrain::onEnable() {
     active_ = VirtualCamera::winner(world());
     hasActive_ = active_.get() != nullptr;
     blending_ = false;
+    switchBlend_ = 0;
     applyPose();
 }
 
@@ -52,6 +53,7 @@ void CameraBrain::advance(double dt) {
         } else {
             blending_ = false;
         }
+        switchBlend_ = blending_ ? duration_ : 0;
         active_ = winner;
         hasActive_ = winner != nullptr;
         applyPose();

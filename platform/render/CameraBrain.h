@@ -35,6 +35,8 @@ public:
     bool isBlending() const { return blending_; }
     // 0 at the start of a blend, 1 at its end (1 when not blending).
     float blendProgress() const;
+    // The blend time the switch to the live camera used: 0 when it cut.
+    double switchBlendTime() const { return switchBlend_; }
     void setDefaultBlendTime(float seconds) { defaultBlendTime = seconds; }
 
 private:
@@ -42,7 +44,7 @@ private:
     Ref<VirtualCamera> active_;
     bool hasActive_ = false;
     bool blending_ = false;
-    double elapsed_ = 0, duration_ = 0;
+    double elapsed_ = 0, duration_ = 0, switchBlend_ = 0;
     Vec3 fromPosition_{0, 0, 0};
     Quat fromRotation_{1, 0, 0, 0};
     float fromFov_ = 60;

@@ -15,6 +15,8 @@ bool SdlWindowHost::open(World& world, const Options& options, std::string& erro
         shot_.emplace(options.screenshot, std::max(0.0, options.screenshotAt));
         window_.setFrameCap(false);
     }
+    stats_ = options.frameStats;
+    statsFrom_ = options.frameStatsFrom;
     last_ = SDL_GetPerformanceCounter();
     return true;
 }
@@ -25,8 +27,14 @@ bool SdlWindowHost::frame(World& world) {
     if (world.quitRequested()) return false;
     double dt = 1.0 / 60.0;
     const uint64_t now = SDL_GetPerformanceCounter();
-    if (!shot_) dt = std::clamp(static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency()), 0.0, 0.25);
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double interval = static_cast<double>(now - last_) / freq;
+    if (!shot_) dt = std::clamp(interval, 0.0, 0.25);
     last_ = now;
+    // The interval ending now belongs to the frame before, which counted if
+    // the run was past the start of the stats then.
+    const bool counted = stats_ && world.time().realtimeSinceStartup >= statsFrom_ && world.time().frameCount > 0;
+    if (counted) intervals_.add(interval);
     world.step(dt);
     window_.draw();
     if (shot_ && shot_->due(world)) {
@@ -39,7 +47,18 @@ bool SdlWindowHost::frame(World& world) {
         return false;
     }
     window_.present();
+    if (counted) work_.add(static_cast<double>(SDL_GetPerformanceCounter() - now) / freq - window_.lastCapWait());
     return !world.quitRequested();
+}
+
+void SdlWindowHost::report() const {
+    if (!stats_) return;
+    std::printf("frame stats: %llu frames after %.1f s: frame interval median %.2f ms, p99 %.2f ms, longest %.2f ms; "
+                "work median %.2f ms, p99 %.2f ms; peak memory %.1f MB\n",
+                static_cast<unsigned long long>(intervals_.count()), statsFrom_, intervals_.quantile(0.5) * 1e3,
+                intervals_.quantile(0.99) * 1e3, intervals_.longest() * 1e3, work_.quantile(0.5) * 1e3,
+                work_.quantile(0.99) * 1e3, static_cast<double>(peakResidentBytes()) / (1024.0 * 1024.0));
+    std::fflush(stdout);
 }
 
 namespace {

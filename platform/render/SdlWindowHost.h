@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/render/FrameStats.h"
 #include "platform/render/Window.h"
 #include "platform/scenario/WindowHost.h"
 
@@ -12,18 +13,25 @@ namespace eng {
 // (capped at a quarter second so a stall does not fling the game forward) and
 // draws. A screenshot run steps fixed 1/60 s frames without the frame cap, so
 // the frame at a given game time is the same on every machine, writes that
-// frame and ends (status 1 if the file could not be written).
+// frame and ends (status 1 if the file could not be written). Asked for frame
+// stats, it keeps two distributions: the time from one frame's start to the
+// next (what the player sees) and the work of a frame without the wait for
+// the frame cap (the margin left).
 class SdlWindowHost : public WindowHost {
 public:
     bool open(World& world, const Options& options, std::string& error) override;
     bool frame(World& world) override;
     int exitStatus() const override { return status_; }
+    void report() const override;
     Window& window() { return window_; }
 
 private:
     Window window_;
     std::optional<Screenshot> shot_;
     uint64_t last_ = 0;
+    bool stats_ = false;
+    double statsFrom_ = 0;
+    FrameStats intervals_, work_;
     int status_ = 0;
 };
 

@@ -229,6 +229,7 @@ void Window::present() {
     SDL_GL_SwapWindow(window_);
     drawnSincePresent_ = false;
     const uint64_t freq = SDL_GetPerformanceFrequency();
+    lastCapWait_ = 0;
     if (frameCap_ && world_) {
         const int fps = world_->time().targetFrameRate > 0 ? world_->time().targetFrameRate : 60;
         const uint64_t frameTicks = freq / static_cast<uint64_t>(fps);
@@ -239,6 +240,7 @@ void Window::present() {
             if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
             while (SDL_GetPerformanceCounter() < due) {
             }
+            lastCapWait_ = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
         }
         // A long stall starts the cadence afresh rather than racing to catch up.
         const uint64_t after = SDL_GetPerformanceCounter();

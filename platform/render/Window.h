@@ -58,6 +58,8 @@ public:
     bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
 
     void setFrameCap(bool on) { frameCap_ = on; }
+    // How long the last present() waited for the frame cap, in seconds.
+    double lastCapWait() const { return lastCapWait_; }
     Renderer& renderer() { return *renderer_; }
     // The letterboxed picture inside the drawable, in drawable pixels.
     PixelRect viewport() const;
@@ -79,6 +81,7 @@ private:
     bool frameCap_ = true;
     bool mouseDown_ = false;
     uint64_t lastPresent_ = 0;
+    double lastCapWait_ = 0;
     struct FingerSlot {
         int64_t sdlId = 0;
         bool used = false;

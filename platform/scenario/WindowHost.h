@@ -14,6 +14,8 @@ public:
     struct Options {
         std::string screenshot;    // PNG to write, empty for none
         double screenshotAt = -1;  // game seconds of the frame to write
+        bool frameStats = false;   // report frame times at the end
+        double frameStatsFrom = 0; // real seconds of the run before frames count
     };
     using Factory = std::unique_ptr<WindowHost> (*)();
 
@@ -26,6 +28,9 @@ public:
     // screenshot) is done; the program then ends with exitStatus().
     virtual bool frame(World& world) = 0;
     virtual int exitStatus() const { return 0; }
+    // At the end of the run: prints what was asked for in Options (frame
+    // times and peak memory) on stdout.
+    virtual void report() const {}
 
     static void setFactory(Factory f);
     static Factory factory();

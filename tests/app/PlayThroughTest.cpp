@@ -47,6 +47,8 @@ TEST(PlayThrough, ScenarioSessionsOfTheRealProgram) {
         // watched whole and skipped, every one a play of that map.
         {"later_maps.scenario", R"({ "First_Game": 1, "Level": 1, "Level_Start": 1 })",
          {"START_LEVEL_002", "PLAY_LEVEL_002", "PLAY_LEVEL_002", "START_LEVEL_003", "PLAY_LEVEL_003", "PLAY_LEVEL_003"}},
+        // The first map's intro watched whole, its glides measured on the camera.
+        {"intro_blends.scenario", nullptr, {"START_LEVEL_001", "PLAY_LEVEL_001"}},
     };
     const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "keycard";
     ASSERT_TRUE(fs::exists(exe)) << exe << " is built with the tests";

@@ -67,6 +67,12 @@ TEST(ProgramArgs, ParsesEveryFlag) {
     ASSERT_EQ(Program::parseArgs({"--screenshot", "shot.png", "--at", "2.5"}, w, msg), -1) << msg;
     EXPECT_EQ(w.screenshot, "shot.png");
     EXPECT_DOUBLE_EQ(w.screenshotAt, 2.5);
+    EXPECT_FALSE(w.frameStats);
+
+    ProgramOptions f;
+    ASSERT_EQ(Program::parseArgs({"--frame-stats", "--stats-from", "6.5"}, f, msg), -1) << msg;
+    EXPECT_TRUE(f.frameStats);
+    EXPECT_DOUBLE_EQ(f.frameStatsFrom, 6.5);
 
     ProgramOptions h;
     EXPECT_EQ(Program::parseArgs({"--help"}, h, msg), 0);
@@ -83,6 +89,10 @@ TEST(ProgramArgs, RefusesBadFlagsWithOneLine) {
         {{"--at", "1"}, "--at goes with --screenshot"},
         {{"--screenshot", "a.png"}, "--screenshot needs --at SECONDS"},
         {{"--headless", "--screenshot", "a.png", "--at", "1"}, "--screenshot needs the window"},
+        {{"--headless", "--frame-stats"}, "--frame-stats needs the window"},
+        {{"--stats-from", "2"}, "--stats-from goes with --frame-stats"},
+        {{"--frame-stats", "--stats-from", "-2"}, "--stats-from wants a number of seconds"},
+        {{"--frame-stats", "--stats-from"}, "--stats-from needs a value"},
     };
     for (auto& [args, message] : cases) {
         ProgramOptions o;

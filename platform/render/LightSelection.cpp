@@ -1,0 +1,76 @@
+#include "platform/render/RendererImpl.h"
+
+#include <algorithm>
+#include "platform/render/Light.h"
+#include "platform/Transform.h"
+
+namespace eng {
+
+using namespace gl;
+using namespace rendering;
+
+void Renderer::Impl::gatherPointLights(const Vec3& camPos) {
+    // With more lamps than the shader holds, those reaching nearest the camera win.
+    lightOrder.clear();
+    for (const Light* l : lights)
+        if (l->type != LightType::Directional && l->range > 0 && l->intensity > 0)
+            lightOrder.emplace_back(glm::length(l->transform().position() - camPos) - l->range, l);
+    if (lightOrder.size() > static_cast<size_t>(kMaxFrameLights))
+        std::partial_sort(lightOrder.begin(), lightOrder.begin() + kMaxFrameLights, lightOrder.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; });
+    frameLightCount = static_cast<int>(std::min(lightOrder.size(), static_cast<size_t>(kMaxFrameLights)));
+    for (int i = 0; i <= kMaxFrameLights; ++i) {
+        float* pr = framePosInvRange + i * 4;
+        float* c = frameColor + i * 3;
+        if (i >= frameLightCount) {
+            // Of no reach and no colour.
+            pr[0] = pr[1] = pr[2] = 0;
+            pr[3] = 1e6f;
+            c[0] = c[1] = c[2] = 0;
+            continue;
+        }
+        const Light* l = lightOrder[static_cast<size_t>(i)].second;
+        const Vec3 p = l->transform().position();
+        pr[0] = p.x, pr[1] = p.y, pr[2] = p.z, pr[3] = 1.0f / l->range;
+        c[0] = l->color.r * l->intensity, c[1] = l->color.g * l->intensity, c[2] = l->color.b * l->intensity;
+        frameLightSphere[i] = Vec4{p, l->range};
+        frameLightPower[i] = std::max({c[0], c[1], c[2]});
+    }
+}
+
+void Renderer::Impl::pickLights(MeshItem& it) const {
+    // The strongest lights at the instance's nearest point to each.
+    int best[kLightsPerInstance];
+    float score[kLightsPerInstance];
+    float nearest = 1e30f;  // of the lights that reach the instance
+    int n = 0;
+    if (!it.unlit)
+        for (int i = 0; i < frameLightCount; ++i) {
+            const Vec3 p{frameLightSphere[i]};
+            const float range = frameLightSphere[i].w;
+            const Vec3 q = glm::clamp(p, it.center - it.half, it.center + it.half);
+            const float d = glm::length(p - q);
+            if (d >= range) continue;
+            nearest = std::min(nearest, d);
+            const float a = 1.0f - d / range;
+            const float sc = a * a * frameLightPower[i];
+            int k = n < kLightsPerInstance ? n++ : kLightsPerInstance;
+            if (k == kLightsPerInstance) {
+                if (sc <= score[kLightsPerInstance - 1]) continue;
+                k = kLightsPerInstance - 1;
+            }
+            for (; k > 0 && score[k - 1] < sc; --k) {
+                best[k] = best[k - 1];
+                score[k] = score[k - 1];
+            }
+            best[k] = i;
+            score[k] = sc;
+        }
+    for (int k = 0; k < kLightsPerInstance; ++k) it.data.lights[k] = static_cast<float>(k < n ? best[k] : kMaxFrameLights);
+    const float size = std::max({it.half.x, it.half.y, it.half.z});
+    if (it.unlit) it.variant = kUnlitVariant;
+    else if (n > 0 && size <= kVertexLitHalfSize && nearest >= 2 * size) it.variant = kVertexLitVariant;
+    else it.variant = static_cast<uint8_t>(n);
+}
+
+}  // namespace eng

@@ -1,0 +1,194 @@
+#include "platform/render/RendererImpl.h"
+
+#include <algorithm>
+#include <cstring>
+#include <typeinfo>
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/World.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+
+namespace eng {
+
+using namespace gl;
+using namespace rendering;
+
+// ---- gathering -----------------------------------------------------------------
+
+void Renderer::Impl::collect(GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& up : o.components()) {
+        Component* c = up.get();
+        if (!c->enabled()) continue;
+        const std::type_info& t = typeid(*c);
+        if (t == typeid(MeshRenderer)) {
+            const auto* mr = static_cast<const MeshRenderer*>(c);
+            const Mat4 m = o.transform().localToWorld();
+            const Vec3 pos{m[3]};
+            const MeshData& md = primitiveMesh(mr->mesh);
+            const Vec3 lc = (md.boundsMin + md.boundsMax) * 0.5f, lh = (md.boundsMax - md.boundsMin) * 0.5f;
+            const Vec3 center{m * Vec4(lc, 1)};
+            const glm::mat3 m3{m};
+            const Vec3 half = glm::abs(m3[0]) * lh.x + glm::abs(m3[1]) * lh.y + glm::abs(m3[2]) * lh.z;
+            const size_t count = std::max<size_t>(mr->materialCount(), 1);
+            for (size_t i = 0; i < count; ++i) {
+                const Material* mat = mr->drawnMaterial(i);
+                if (!mat && i > 0) continue;
+                MeshItem it;
+                std::memcpy(it.data.model, &m[0][0], sizeof it.data.model);
+                const Color col = mat ? mat->color : Color::white();
+                const Color em = mat ? mat->emissionColor : Color::black();
+                it.data.color[0] = col.r, it.data.color[1] = col.g, it.data.color[2] = col.b, it.data.color[3] = col.a;
+                it.data.emission[0] = em.r, it.data.emission[1] = em.g, it.data.emission[2] = em.b, it.data.emission[3] = 1;
+                const Vec2 off = mat ? mat->mainTextureOffset : Vec2{0, 0}, sc = mat ? mat->mainTextureScale : Vec2{1, 1};
+                it.data.uvST[0] = off.x, it.data.uvST[1] = off.y, it.data.uvST[2] = sc.x, it.data.uvST[3] = sc.y;
+                it.texture = textureFor(mat ? mat->mainTexture : nullptr);
+                it.primitive = static_cast<uint8_t>(mr->mesh);
+                it.panel = i > 0 ? 1 : 0;
+                it.unlit = mat && mat->unlit ? 1 : 0;
+                it.variant = 0;
+                it.center = center;
+                it.half = half;
+                it.key = 0;  // once its lights are known
+                it.distance = 0;
+                if (mat && mat->isTransparent()) {
+                    it.distance = glm::dot(pos, pos);  // replaced by the camera distance later
+                    blended.push_back(it);
+                } else {
+                    opaque.push_back(it);
+                }
+            }
+        } else if (t == typeid(SpriteRenderer)) {
+            sprites.push_back(static_cast<const SpriteRenderer*>(c));
+        } else if (t == typeid(TextMesh)) {
+            textMeshes.push_back(static_cast<const TextMesh*>(c));
+        } else if (t == typeid(Light)) {
+            lights.push_back(static_cast<const Light*>(c));
+        }
+    }
+    for (const auto& ch : o.children()) collect(*ch);
+}
+
+// ---- drawing -------------------------------------------------------------------
+
+void Renderer::Impl::drawScene(Camera& cam) {
+    opaque.clear();
+    blended.clear();
+    sprites.clear();
+    textMeshes.clear();
+    lights.clear();
+    for (const auto& r : world->roots()) collect(*r);
+
+    const Mat4 viewProj = cam.projectionMatrix() * cam.viewMatrix();
+    const Vec3 camPos = cam.transform().position();
+    const Vec3 camFwd = cam.transform().forward();
+    const RenderSettings& rs = RenderSettings::current(*world);
+
+    const Light* sun = nullptr;
+    for (const Light* l : lights)
+        if (l->type == LightType::Directional && (!sun || l->intensity > sun->intensity)) sun = l;
+    gatherPointLights(camPos);
+    fu.viewProj = viewProj;
+    fu.lightDir = sun ? glm::normalize(sun->transform().forward()) : Vec3{0, -1, 0};
+    fu.lightColor = sun ? toVec3(sun->color) * sun->intensity : Vec3{0, 0, 0};
+    fu.ambient = toVec3(rs.ambientLight);
+    fu.fogColor = toVec3(rs.fogColor);
+    // exp(-(d k)^2) == exp2(-(d k sqrt(log2 e))^2)
+    fu.fogScale = rs.fog ? rs.fogDensity * 1.2011224f : 0.0f;
+    fu.cameraPos = camPos;
+    fu.cameraFwd = camFwd;
+    ActiveTexture(GL_TEXTURE0);
+
+    Enable(GL_DEPTH_TEST);
+    DepthFunc(GL_LEQUAL);
+    Enable(GL_CULL_FACE);
+    CullFace(GL_BACK);
+    FrontFace(GL_CW);  // left-handed world: outward faces wind clockwise on screen
+    Disable(GL_BLEND);
+    DepthMask(GL_TRUE);
+    // Near to far within each batch, so hidden pixels fail the depth test
+    // before they are shaded (software GL pays for every shaded pixel).
+    for (MeshItem& it : opaque) {
+        const Vec3 p{it.data.model[12], it.data.model[13], it.data.model[14]};
+        it.distance = glm::dot(p - camPos, camFwd);
+        pickLights(it);
+        // Program first, so a frame switches programs a handful of times.
+        it.key = (static_cast<uint64_t>(it.variant) << 44) | (static_cast<uint64_t>(it.panel) << 40) |
+                 (static_cast<uint64_t>(it.primitive) << 36) | it.texture;
+    }
+    std::sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) {
+        return a.key != b.key ? a.key < b.key : a.distance < b.distance;
+    });
+    drawMeshItems(opaque, false);
+
+    Enable(GL_BLEND);
+    BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DepthMask(GL_FALSE);
+    if (!blended.empty()) {
+        for (MeshItem& it : blended) {
+            const Vec3 p{it.data.model[12], it.data.model[13], it.data.model[14]};
+            it.distance = glm::dot(p - camPos, camFwd);
+            pickLights(it);
+            it.key = (static_cast<uint64_t>(it.variant) << 44) | (static_cast<uint64_t>(it.panel) << 40) |
+                     (static_cast<uint64_t>(it.primitive) << 36) | it.texture;
+        }
+        std::sort(blended.begin(), blended.end(), [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
+        drawMeshItems(blended, true);
+    }
+    Disable(GL_CULL_FACE);
+    drawWorldSprites(viewProj, camPos, camFwd);
+    DepthMask(GL_TRUE);
+    Disable(GL_DEPTH_TEST);
+    Disable(GL_BLEND);
+}
+
+void Renderer::Impl::drawMeshItems(const std::vector<MeshItem>& items, bool sorted) {
+    if (items.empty()) return;
+    instances.clear();
+    for (const MeshItem& it : items) instances.push_back(it.data);
+    BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const size_t bytes = instances.size() * sizeof(InstanceData);
+    if (bytes > instanceCapacity) {
+        instanceCapacity = std::max(bytes, instanceCapacity * 2);
+        BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+    } else {
+        BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);  // orphan
+    }
+    BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+    int variantNow = -1;
+    size_t i = 0;
+    while (i < items.size()) {
+        size_t j = i + 1;
+        // Blended items keep their back-to-front order, so only neighbours merge.
+        while (j < items.size() && items[j].key == items[i].key) ++j;
+        (void)sorted;
+        const MeshItem& first = items[i];
+        const GpuMesh& g = meshes[first.panel][first.primitive];
+        BindVertexArray(g.vao);
+        const size_t base = i * sizeof(InstanceData);
+        for (GLuint a = 0; a < 4; ++a)
+            VertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + a * 16));
+        VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
+        VertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + offsetof(InstanceData, emission)));
+        VertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + offsetof(InstanceData, uvST)));
+        VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + offsetof(InstanceData, lights)));
+        if (variantNow != first.variant) {
+            variantNow = first.variant;
+            useLit(variantNow);
+        }
+        BindTexture(GL_TEXTURE_2D, first.texture);
+        DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(j - i));
+        ++stats.drawCalls;
+        stats.meshInstances += static_cast<int>(j - i);
+        i = j;
+    }
+    BindVertexArray(0);
+}
+
+}  // namespace eng

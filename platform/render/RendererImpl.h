@@ -1,0 +1,194 @@
+#pragma once
+// The renderer's state, shared by the files that hold its passes (programs,
+// light selection, mesh pass, world sprites, sprite batch, UI, filters).
+// Internal to the renderer: nothing outside platform/render includes this.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/Fields.h"
+#include "platform/MathTypes.h"
+#include "platform/Ref.h"
+#include "platform/render/CameraFilters.h"
+#include "platform/render/Gl.h"
+#include "platform/render/Renderer.h"
+
+namespace eng {
+
+class Camera;
+class Canvas;
+class Font;
+class GameObject;
+class Graphic;
+class Image;
+class Light;
+class SpriteRenderer;
+class Text;
+class TextMesh;
+class Texture;
+
+namespace rendering {
+
+constexpr int kLightsPerInstance = 4;
+constexpr int kMaxFrameLights = 16;  // point lights known to a frame (the shader's arrays hold one more: none)
+constexpr int kUnlitVariant = kLightsPerInstance + 1;   // after lit with 0..4 point lights per pixel
+constexpr int kVertexLitVariant = kLightsPerInstance + 2;
+constexpr int kLitVariants = kLightsPerInstance + 3;
+// Props this small, with every lamp that reaches them at least twice their
+// size away, are lit at their corners: the light barely changes across them.
+constexpr float kVertexLitHalfSize = 1.5f;
+
+struct InstanceData {
+    float model[16];
+    float color[4];
+    float emission[4];
+    float uvST[4];
+    float lights[4];  // indices into the frame's point lights; unused ones point at a light of no reach
+};
+static_assert(sizeof(InstanceData) == 32 * sizeof(float));
+
+struct SpriteVertex {
+    float x, y, z, u, v, r, g, b, a;
+};
+
+inline uint64_t handleKey(const Handled& h) {
+    SlotTable::Id id = h.handleId();
+    return (static_cast<uint64_t>(id.index) << 32) | id.generation;
+}
+
+inline Vec3 toVec3(const Color& c) { return {c.r, c.g, c.b}; }
+
+}  // namespace rendering
+
+struct Renderer::Impl {
+    // ---- GL objects ----
+    GLuint spriteProgram = 0, ledProgram = 0, nightProgram = 0;
+    struct LitProgram {
+        GLuint id = 0;
+        GLint viewProj, tex, lightDir, lightColor, ambient, fogColor, fogScale, cameraPos, cameraFwd, pointPosInvRange,
+            pointColor;
+        uint64_t frameSet = 0;  // the frame whose uniforms it holds
+    };
+    LitProgram lit[rendering::kLitVariants];
+    struct { GLint matrix, tex; } spr{};
+    struct { GLint src, res, cell, gap, bright, scan; } led{};
+    struct { GLint src, res, tint, gain, noise, vignette, time; } night{};
+
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+    };
+    GpuMesh meshes[2][6];  // [panel][primitive]
+    GLuint instanceBuffer = 0;
+    size_t instanceCapacity = 0;
+    GLuint spriteVao = 0, spriteVbo = 0;
+    size_t spriteCapacity = 0;
+    GLuint emptyVao = 0;
+    GLuint whiteTexture = 0;
+
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int w = 0, h = 0;
+    };
+    Target targets[2];
+    int current = 0;
+    bool haveFrame = false;  // the offscreen frame holds the last frame
+    bool ready = false;
+    // Frames without filters go straight into the window's framebuffer.
+    bool screenHasDepth = false;
+    bool screenFrame = false;  // the last frame went to the window
+    bool screenShown = false;  // ... and was shown, so its pixels are gone
+    PixelRect screenViewport;
+
+    struct GpuTexture {
+        GLuint id = 0;
+        uint32_t version = 0;
+    };
+    std::unordered_map<uint64_t, GpuTexture> textures;
+
+    struct TextEntry {
+        std::string text;
+        const Font* font = nullptr;
+        int pixelSize = 0, wrap = 0, align = 0;
+        GLuint tex = 0;
+        int w = 0, h = 0;
+        uint64_t lastFrame = 0;
+    };
+    std::unordered_map<uint64_t, TextEntry> texts;
+    Font* defaultFont = nullptr;
+    bool defaultFontTried = false;
+
+    // ---- per-frame scratch, reused so steady frames do not allocate ----
+    struct MeshItem {
+        uint64_t key;
+        float distance;
+        rendering::InstanceData data;
+        Vec3 center, half;  // world bounds, for picking its lights
+        GLuint texture;
+        uint8_t primitive, panel, unlit, variant;
+    };
+    std::vector<MeshItem> opaque, blended;
+    std::vector<rendering::InstanceData> instances;
+    std::vector<const SpriteRenderer*> sprites;
+    std::vector<const TextMesh*> textMeshes;
+    std::vector<std::pair<float, int>> worldOrder;  // distance, index (sprites then texts)
+    std::vector<const Light*> lights;
+    // This frame's point lights for the shader.
+    int frameLightCount = 0;
+    // One entry past the lights: none, for the slots of instances with fewer.
+    float framePosInvRange[(rendering::kMaxFrameLights + 1) * 4] = {0};
+    float frameColor[(rendering::kMaxFrameLights + 1) * 3] = {0};
+    Vec4 frameLightSphere[rendering::kMaxFrameLights];  // position, range
+    float frameLightPower[rendering::kMaxFrameLights] = {0};
+    std::vector<std::pair<float, const Light*>> lightOrder;
+    struct FrameUniforms {
+        Mat4 viewProj{1};
+        Vec3 lightDir{0, -1, 0}, lightColor{0}, ambient{0}, fogColor{0}, cameraPos{0}, cameraFwd{0, 0, 1};
+        float fogScale = 0;
+    } fu;
+    std::vector<Camera*> cameras;
+    std::vector<Canvas*> canvases, ordered;
+    std::vector<Graphic*> graphics;
+    std::vector<PostPass> passes;
+    std::vector<rendering::SpriteVertex> verts;
+    GLuint batchTexture = 0;
+    Mat4 batchMatrix{1};
+
+    RenderStats stats;
+    uint64_t frame = 0;
+    float uiScale = 1;  // frame pixels per reference pixel
+    World* world = nullptr;
+
+    ~Impl();
+    bool init(std::string& error);
+    bool initPrograms(std::string& error);  // the lit variants, sprite and filter programs
+    void ensureTargets(int w, int h);
+    GLuint textureFor(const Texture* t);
+    Font* fontFor(const AssetRef<Font>& ref);
+    const TextEntry* textTexture(uint64_t key, const std::string& s, Font* font, int pixelSize, int wrap, int align);
+    void render(World& w, int width, int height, const PixelRect* screen, int drawableW, int drawableH);
+    void collect(GameObject& o);
+    void drawScene(Camera& cam);
+    void drawMeshItems(const std::vector<MeshItem>& items, bool sorted);
+    void gatherPointLights(const Vec3& camPos);
+    void pickLights(MeshItem& it) const;
+    void useLit(int variant);
+    void drawWorldSprites(const Mat4& viewProj, const Vec3& camPos, const Vec3& camForward);
+    void runPost(PostPass pass, int src, int dst);
+    void drawUi();
+    void drawImage(const Image& im);
+    void drawText(const Text& t);
+    // Sprite batch.
+    void setBatch(GLuint tex, const Mat4& m);
+    void tri(const Vec3& a, const Vec2& ua, const Vec3& b, const Vec2& ub, const Vec3& c, const Vec2& uc, const Color& col);
+    void quad(const Vec3& bl, const Vec3& br, const Vec3& tr, const Vec3& tl, const Vec4& uv, const Color& col);
+    void flush();
+    // 2D helpers: shapes in a plane, mapped to 3D by `m` (identity for UI).
+    void rect2d(const Mat4& m, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c);
+    void sliced2d(const Mat4& m, float x0, float y0, float x1, float y1, const Vec4& uv, const Vec4& borderUv,
+                  Vec4 border, bool fillCenter, const Color& c);
+};
+
+}  // namespace eng

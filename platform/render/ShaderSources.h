@@ -1,0 +1,17 @@
+#pragma once
+// The renderer's GLSL, kept apart from the code that drives it.
+// Internal to the renderer: nothing outside platform/render includes this.
+
+namespace eng::rendering {
+
+// Bodies without a #version line: each program variant puts its own
+// defines (POINT_LIGHTS, UNLIT, VERTEX_LIT) in front.
+extern const char* const kLitVertexBody;
+extern const char* const kLitFragmentBody;
+extern const char* const kSpriteVertex;
+extern const char* const kSpriteFragment;
+extern const char* const kPostVertex;
+extern const char* const kLedFragment;
+extern const char* const kNightFragment;
+
+}  // namespace eng::rendering

@@ -1,0 +1,81 @@
+#include "platform/render/RendererImpl.h"
+
+#include <algorithm>
+
+namespace eng {
+
+using namespace gl;
+using namespace rendering;
+
+void Renderer::Impl::setBatch(GLuint tex, const Mat4& m) {
+    if (tex == batchTexture && m == batchMatrix) return;
+    flush();
+    batchTexture = tex;
+    if (m != batchMatrix) {
+        batchMatrix = m;
+        UniformMatrix4fv(spr.matrix, 1, GL_FALSE, &m[0][0]);
+    }
+}
+
+void Renderer::Impl::tri(const Vec3& a, const Vec2& ua, const Vec3& b, const Vec2& ub, const Vec3& c, const Vec2& uc,
+                         const Color& col) {
+    verts.push_back({a.x, a.y, a.z, ua.x, ua.y, col.r, col.g, col.b, col.a});
+    verts.push_back({b.x, b.y, b.z, ub.x, ub.y, col.r, col.g, col.b, col.a});
+    verts.push_back({c.x, c.y, c.z, uc.x, uc.y, col.r, col.g, col.b, col.a});
+}
+
+void Renderer::Impl::quad(const Vec3& bl, const Vec3& br, const Vec3& tr, const Vec3& tl, const Vec4& uv, const Color& col) {
+    tri(bl, {uv.x, uv.y}, br, {uv.z, uv.y}, tr, {uv.z, uv.w}, col);
+    tri(bl, {uv.x, uv.y}, tr, {uv.z, uv.w}, tl, {uv.x, uv.w}, col);
+}
+
+void Renderer::Impl::flush() {
+    if (verts.empty()) return;
+    BindVertexArray(spriteVao);
+    BindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+    const size_t bytes = verts.size() * sizeof(SpriteVertex);
+    if (bytes > spriteCapacity) spriteCapacity = std::max(bytes, spriteCapacity * 2);
+    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity), nullptr, GL_STREAM_DRAW);
+    BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts.data());
+    ActiveTexture(GL_TEXTURE0);
+    BindTexture(GL_TEXTURE_2D, batchTexture ? batchTexture : whiteTexture);
+    DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+    ++stats.drawCalls;
+    stats.uiTriangles += static_cast<int>(verts.size() / 3);
+    verts.clear();
+    BindVertexArray(0);
+}
+
+void Renderer::Impl::rect2d(const Mat4& m, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                            const Color& c) {
+    auto p = [&](float x, float y) { return Vec3(m * Vec4(x, y, 0, 1)); };
+    quad(p(x0, y0), p(x1, y0), p(x1, y1), p(x0, y1), {u0, v0, u1, v1}, c);
+}
+
+void Renderer::Impl::sliced2d(const Mat4& m, float x0, float y0, float x1, float y1, const Vec4& uv, const Vec4& borderUv,
+                              Vec4 border, bool fillCenter, const Color& c) {
+    // Borders wider than the rectangle shrink in proportion.
+    const float w = x1 - x0, h = y1 - y0;
+    if (border.x + border.z > w && border.x + border.z > 0) {
+        const float k = w / (border.x + border.z);
+        border.x *= k;
+        border.z *= k;
+    }
+    if (border.y + border.w > h && border.y + border.w > 0) {
+        const float k = h / (border.y + border.w);
+        border.y *= k;
+        border.w *= k;
+    }
+    const float xs[4] = {x0, x0 + border.x, x1 - border.z, x1};
+    const float ys[4] = {y0, y0 + border.y, y1 - border.w, y1};
+    const float us[4] = {uv.x, uv.x + borderUv.x, uv.z - borderUv.z, uv.z};
+    const float vs[4] = {uv.y, uv.y + borderUv.y, uv.w - borderUv.w, uv.w};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (i == 1 && j == 1 && !fillCenter) continue;
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            rect2d(m, xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1], c);
+        }
+}
+
+}  // namespace eng

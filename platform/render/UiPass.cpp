@@ -1,0 +1,199 @@
+#include "platform/render/RendererImpl.h"
+
+#include <SDL_ttf.h>
+#include <algorithm>
+#include <cmath>
+#include "platform/World.h"
+#include "platform/render/Font.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace eng {
+
+using namespace gl;
+using namespace rendering;
+
+void Renderer::Impl::drawUi() {
+    canvasesInDrawOrder(*world, canvases);
+    if (canvases.empty()) return;
+    // Canvases filmed by a camera sit behind the overlays.
+    // (By hand: the library's stable partition takes a heap buffer every frame.)
+    ordered.clear();
+    for (Canvas* c : canvases)
+        if (c->renderMode != RenderMode::ScreenSpaceOverlay) ordered.push_back(c);
+    for (Canvas* c : canvases)
+        if (c->renderMode == RenderMode::ScreenSpaceOverlay) ordered.push_back(c);
+    canvases.swap(ordered);
+    Disable(GL_DEPTH_TEST);
+    Disable(GL_CULL_FACE);
+    Enable(GL_BLEND);
+    BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    UseProgram(spriteProgram);
+    Uniform1i(spr.tex, 0);
+    const float sw = static_cast<float>(world->screenWidth()), sh = static_cast<float>(world->screenHeight());
+    // Reference pixels, origin bottom left, onto the frame.
+    Mat4 ortho{1};
+    ortho[0][0] = 2 / sw;
+    ortho[1][1] = 2 / sh;
+    ortho[3][0] = -1;
+    ortho[3][1] = -1;
+    batchMatrix = ortho;
+    batchTexture = 0;
+    UniformMatrix4fv(spr.matrix, 1, GL_FALSE, &ortho[0][0]);
+    for (Canvas* c : canvases) {
+        graphics.clear();
+        graphicsInDrawOrder(*c, graphics);
+        for (Graphic* g : graphics) {
+            if (!g->rectTransform()) continue;
+            if (const auto* im = dynamic_cast<const Image*>(g)) drawImage(*im);
+            else if (const auto* tx = dynamic_cast<const Text*>(g)) drawText(*tx);
+        }
+    }
+    flush();
+    Disable(GL_BLEND);
+}
+
+namespace {
+
+// Where a ray from `c` inside (or on the edge of) `r` leaves it.
+Vec2 rayToEdge(const Rect& r, Vec2 c, float angleDeg) {
+    const float a = glm::radians(angleDeg);
+    const Vec2 d{std::cos(a), std::sin(a)};
+    float t = 1e30f;
+    if (d.x > 1e-6f) t = std::min(t, (r.x + r.width - c.x) / d.x);
+    if (d.x < -1e-6f) t = std::min(t, (r.x - c.x) / d.x);
+    if (d.y > 1e-6f) t = std::min(t, (r.y + r.height - c.y) / d.y);
+    if (d.y < -1e-6f) t = std::min(t, (r.y - c.y) / d.y);
+    if (t > 1e29f) t = 0;
+    return c + d * std::max(t, 0.0f);
+}
+
+}  // namespace
+
+void Renderer::Impl::drawImage(const Image& im) {
+    const Color col = im.drawColor();
+    if (col.a <= 0) return;
+    Rect r = im.rectTransform()->screenRect();
+    if (r.width <= 0 || r.height <= 0) return;
+    const Sprite* sp = im.spriteAsset();
+    const GLuint tex = textureFor(sp ? sp->texture : nullptr);
+    const Vec4 uv = sp ? sp->uvRect() : Vec4{0, 0, 1, 1};
+    if (im.preserveAspect && sp && sp->rect.z > 0 && sp->rect.w > 0 && im.type != ImageType::Sliced) {
+        const float aspect = sp->rect.z / sp->rect.w;
+        if (r.width / r.height > aspect) {
+            const float w = r.height * aspect;
+            r.x += (r.width - w) * 0.5f;
+            r.width = w;
+        } else {
+            const float h = r.width / aspect;
+            r.y += (r.height - h) * 0.5f;
+            r.height = h;
+        }
+    }
+    setBatch(tex, batchMatrix);
+    const Mat4 id{1};
+    const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+    if (im.type == ImageType::Sliced && sp && sp->texture && sp->border != Vec4{0, 0, 0, 0}) {
+        const float tw = static_cast<float>(sp->texture->width()), th = static_cast<float>(sp->texture->height());
+        sliced2d(id, x0, y0, x1, y1, uv, {sp->border.x / tw, sp->border.y / th, sp->border.z / tw, sp->border.w / th},
+                 sp->border, im.fillCenter, col);
+        return;
+    }
+    if (im.type != ImageType::Filled) {
+        rect2d(id, x0, y0, x1, y1, uv.x, uv.y, uv.z, uv.w, col);
+        return;
+    }
+    const float f = std::clamp(im.fillAmount, 0.0f, 1.0f);
+    if (f <= 0) return;
+    auto uvAt = [&](Vec2 p) {
+        return Vec2{uv.x + (uv.z - uv.x) * (p.x - x0) / r.width, uv.y + (uv.w - uv.y) * (p.y - y0) / r.height};
+    };
+    if (im.fillMethod == FillMethod::Horizontal || im.fillMethod == FillMethod::Vertical) {
+        float a0 = x0, a1 = x1, b0 = y0, b1 = y1;
+        if (im.fillMethod == FillMethod::Horizontal) {
+            if (im.fillOrigin == 1) a0 = x1 - r.width * f;
+            else a1 = x0 + r.width * f;
+        } else {
+            if (im.fillOrigin == 1) b0 = y1 - r.height * f;
+            else b1 = y0 + r.height * f;
+        }
+        const Vec2 ua = uvAt({a0, b0}), ub = uvAt({a1, b1});
+        rect2d(id, a0, b0, a1, b1, ua.x, ua.y, ub.x, ub.y, col);
+        return;
+    }
+    // Radial fills: a fan from the centre of the sweep out to the rectangle's
+    // edge, with a vertex at every corner the sweep passes.
+    Vec2 c;
+    float start = 0, range = 360;
+    const int o = ((im.fillOrigin % 4) + 4) % 4;
+    if (im.fillMethod == FillMethod::Radial360) {
+        c = r.center();
+        static const float starts[4] = {-90, 0, 90, 180};  // bottom, right, top, left
+        start = starts[o];
+    } else if (im.fillMethod == FillMethod::Radial180) {
+        range = 180;
+        static const Vec2 edge[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};  // bottom, left, top, right
+        static const float starts[4] = {180, 90, 0, -90};
+        c = {x0 + edge[o].x * r.width, y0 + edge[o].y * r.height};
+        start = starts[o];
+    } else {
+        range = 90;
+        static const Vec2 corner[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};  // bottom left, top left, top right, bottom right
+        static const float starts[4] = {90, 0, -90, 180};
+        c = {x0 + corner[o].x * r.width, y0 + corner[o].y * r.height};
+        start = starts[o];
+    }
+    const float sign = im.fillClockwise ? -1.0f : 1.0f;
+    if (!im.fillClockwise && range < 360) start -= range;  // counter-clockwise sweeps from the other end
+    const float sweep = range * f;
+    float steps[8];
+    int n = 0;
+    steps[n++] = 0;
+    const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (const Vec2& k : corners) {
+        const Vec2 d = k - c;
+        if (glm::dot(d, d) < 1e-6f) continue;
+        float ang = glm::degrees(std::atan2(d.y, d.x));
+        float along = std::fmod((ang - start) * sign + 720.0f, 360.0f);
+        if (along > 1e-3f && along < sweep - 1e-3f) steps[n++] = along;
+    }
+    steps[n++] = sweep;
+    for (int i = 1; i < n; ++i)  // a handful of values: insertion sort
+        for (int j = i; j > 0 && steps[j - 1] > steps[j]; --j) std::swap(steps[j - 1], steps[j]);
+    const Vec3 cc{c, 0};
+    const Vec2 uc = uvAt(c);
+    for (int i = 0; i + 1 < n; ++i) {
+        const Vec2 p0 = rayToEdge(r, c, start + sign * steps[i]);
+        const Vec2 p1 = rayToEdge(r, c, start + sign * steps[i + 1]);
+        tri(cc, uc, Vec3{p0, 0}, uvAt(p0), Vec3{p1, 0}, uvAt(p1), col);
+    }
+}
+
+void Renderer::Impl::drawText(const Text& t) {
+    const Color col = t.drawColor();
+    if (t.text.empty() || col.a <= 0) return;
+    const Rect r = t.rectTransform()->screenRect();
+    Font* font = fontFor(t.font);
+    if (!font) return;
+    const int col3 = static_cast<int>(t.alignment) % 3, row = static_cast<int>(t.alignment) / 3;
+    const int align = col3 == 0 ? TTF_WRAPPED_ALIGN_LEFT : col3 == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT;
+    // Drawn at the frame's own pixel size so letters stay sharp at any window size.
+    const int px = std::clamp(static_cast<int>(std::lround(static_cast<float>(t.fontSize) * uiScale)), 4, 512);
+    const int wrap = t.wrap ? std::max(1, static_cast<int>(std::lround(r.width * uiScale))) : 0;
+    const TextEntry* e = textTexture(handleKey(t), t.text, font, px, wrap, align);
+    if (!e || !e->tex || e->w == 0) return;
+    const float w = static_cast<float>(e->w) / uiScale, h = static_cast<float>(e->h) / uiScale;
+    float x = col3 == 0 ? r.x : col3 == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
+    float y = row == 0 ? r.y + r.height - h : row == 1 ? r.y + (r.height - h) * 0.5f : r.y;
+    // Whole frame pixels, so glyphs are not resampled.
+    x = std::round(x * uiScale) / uiScale;
+    y = std::round(y * uiScale) / uiScale;
+    setBatch(e->tex, batchMatrix);
+    rect2d(Mat4{1}, x, y, x + w, y + h, 0, 1, 1, 0, col);
+}
+
+}  // namespace eng

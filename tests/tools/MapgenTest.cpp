@@ -1,0 +1,196 @@
+// The map generator, run as a program: what it writes from the committed map
+// sources must be what is committed, and a fault in a source is reported at
+// its file and place.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kAssets = fs::path(KEYCARD_SOURCE_DIR) / "assets";
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeAll(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+struct Outcome {
+    int status;
+    std::string output;
+};
+
+Outcome mapgen(const fs::path& assets, const fs::path& out) {
+    const fs::path log = out.string() + ".log";
+    const std::string cmd = std::string("'") + KEYCARD_MAPGEN + "' --out '" + out.string() + "' '" + assets.string() + "' >'" +
+                            log.string() + "' 2>&1";
+    const int rc = std::system(cmd.c_str());
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, readAll(log)};
+}
+
+// "" when equal, else the first line that differs, numbered from 1.
+std::string firstDifference(const std::string& a, const std::string& b) {
+    std::istringstream ia(a), ib(b);
+    std::string la, lb;
+    for (int line = 1;; ++line) {
+        const bool ga = static_cast<bool>(std::getline(ia, la)), gb = static_cast<bool>(std::getline(ib, lb));
+        if (!ga && !gb) return a == b ? "" : "line " + std::to_string(line) + ": the files differ in their last line ending";
+        if (ga != gb || la != lb)
+            return "line " + std::to_string(line) + ":\n  committed: " + (gb ? lb : "(end of file)") + "\n  generated: " + (ga ? la : "(end of file)");
+    }
+}
+
+class Mapgen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("keycard_mapgen_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+// Every file the generator writes from the committed sources, compared with
+// the committed file of the same name. The sources are copied alone into a
+// fresh folder first, so what the generator writes cannot depend on anything
+// the build has made (sounds, earlier output).
+TEST_F(Mapgen, WritesExactlyTheCommittedFilesFromTheSourcesAlone) {
+    const fs::path fresh = dir_ / "assets";
+    fs::create_directories(fresh);
+    fs::create_directories(fresh / "templates");
+    fs::copy(kAssets / "maps", fresh / "maps", fs::copy_options::recursive);
+    for (auto& e : fs::directory_iterator(kAssets / "templates"))
+        if (e.is_directory()) fs::copy(e.path(), fresh / "templates" / e.path().filename(), fs::copy_options::recursive);
+    // Earlier output must not be read back: the generated templates are left out.
+    const fs::path out = dir_ / "out";
+    const Outcome run = mapgen(fresh, out);
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    int files = 0;
+    for (auto& e : fs::recursive_directory_iterator(out)) {
+        if (!e.is_regular_file()) continue;
+        const fs::path rel = fs::relative(e.path(), out);
+        ++files;
+        const fs::path committed = kAssets / rel;
+        ASSERT_TRUE(fs::exists(committed)) << "assets/" << rel.string()
+                                           << " is generated but not committed: run build/mapgen assets and commit it";
+        const std::string diff = firstDifference(readAll(e.path()), readAll(committed));
+        if (!diff.empty())
+            ADD_FAILURE() << "assets/" << rel.string()
+                            << " differs from what the generator writes from assets/maps (a hand edit, or a source "
+                               "changed without running build/mapgen assets), at "
+                            << diff;
+    }
+    // One template per map source.
+    int maps = 0;
+    for (auto& e : fs::directory_iterator(kAssets / "maps")) {
+        if (!e.is_directory()) continue;
+        ++maps;
+        EXPECT_TRUE(fs::exists(out / "templates" / (e.path().filename().string() + ".json"))) << e.path();
+    }
+    EXPECT_GE(maps, 3);
+    EXPECT_GE(files, maps);
+}
+
+// A small map to break in one place at a time.
+class MapgenSource : public Mapgen {
+protected:
+    void SetUp() override {
+        Mapgen::SetUp();
+        map_ = dir_ / "assets" / "maps" / "Tiny";
+        writeAll(map_ / "plan.txt", "#####\n#aPa#\n#####\n");
+        writeAll(map_ / "map.json", "{\n  \"toysMax\": 1,\n  \"rooms\": {\"a\": {\"material\": \"FloorOrange\"}}\n}\n");
+    }
+    Outcome run() { return mapgen(dir_ / "assets", dir_ / "out"); }
+    nlohmann::json generated() {
+        return nlohmann::json::parse(readAll(dir_ / "out" / "templates" / "Tiny.json"));
+    }
+    fs::path map_;
+};
+
+TEST_F(MapgenSource, PlacesEntriesAtCellsWithOffsetsAndCopiesTheRestAsWritten) {
+    writeAll(map_ / "place" / "b.json", R"({"objects": [
+  {"template": "templates/items/Key.json", "name": "Key", "cell": [1, 1], "position": [0.5, 1, -0.5], "rotation": [0, 90, 0]},
+  {"name": "Marker", "position": [3, 0, 4]}
+]})");
+    writeAll(map_ / "place" / "a.json", R"({"objects": [{"name": "First", "cell": [3, 1]}]})");
+    const Outcome r = run();
+    ASSERT_EQ(r.status, 0) << r.output;
+    const nlohmann::json map = generated();
+    const auto& children = map["children"];
+    ASSERT_EQ(children.size(), 6u);
+    // Placement files in name order, after what the plan builds.
+    EXPECT_EQ(children[3]["name"], "First");
+    EXPECT_EQ(children[3]["position"], nlohmann::json::parse("[15.0, 0.0, 5.0]"));
+    EXPECT_EQ(children[4]["name"], "Key");
+    EXPECT_EQ(children[4]["template"], "templates/items/Key.json");
+    EXPECT_EQ(children[4]["position"], nlohmann::json::parse("[5.5, 1.0, 4.5]"));
+    EXPECT_EQ(children[4]["rotation"], nlohmann::json::parse("[0, 90, 0]"));
+    EXPECT_FALSE(children[4].contains("cell"));
+    EXPECT_EQ(children[5]["position"], nlohmann::json::parse("[3, 0, 4]"));
+}
+
+TEST_F(MapgenSource, RefusesABrokenSourceNamingItsFileAndPlace) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"plan.txt", "#####\n#aPx#\n#####\n", "plan.txt:2:4: cell 'x' is neither a wall, a marker nor a room"},
+        {"plan.txt", "#####\n#aPa#\n####\n", "plan.txt:3: row is 4 cells wide, the first row 5"},
+        {"plan.txt", "#####\n#aaa#\n#####\n", "plan.txt: no player start 'P'"},
+        {"plan.txt", "#####\n#PaP#\n#####\n", "plan.txt:2: a second 'P'"},
+        {"map.json", "{\n  \"toysMax\": 1,\n  \"rooms\": {\"a\": {\"material\": \"FloorOrange\"}},\n}\n", "map.json:4: malformed JSON"},
+        {"map.json", "{\n  \"rooms\": {\"a\": {\"material\": \"FloorOrange\"}},\n  \"startYah\": 90\n}\n",
+         "map.json:3: at /startYah: unknown key"},
+        {"map.json", "{\n  \"rooms\": {\"a\": {\"material\": \"FloorOrange\"}},\n  \"controller\": {\"spawnPlayer\": \"X\"}\n}\n",
+         "map.json:3: at /controller/spawnPlayer: \"spawnPlayer\" is set from the plan"},
+        {"place/a.json", "{\"objects\": [\n  {\"name\": \"Box\", \"cell\": [9, 0]}\n]}",
+         "a.json:2: at /objects/0/cell: cell [9, 0] is outside the plan (5 columns, 3 rows)"},
+        {"place/a.json", "{\"objects\": [\n  {\"name\": \"Box\", \"cell\": [1.5, 0]}\n]}", "a.json:2: at /objects/0/cell: a cell is [col, row]"},
+        {"place/a.json", "{\"objects\": [\n  {\"name\": \"Box\", \"cell\": [1, 1], \"position\": [1, 2]}\n]}",
+         "a.json:2: at /objects/0/position: with a cell, the position is an offset"},
+        {"place/a.json", "{\"objects\": [\n  {\"template\": \"templates/items/Key.json\"}\n]}", "a.json:2: at /objects/0: an entry needs a \"name\""},
+        {"place/a.json", "{\"objects\": [\n  {\"name\": \"Anchors\"}\n]}", "a.json:2: at /objects/0/name: \"Anchors\" is a name the generator"},
+        {"place/a.json", "{\"objects\": [\n  {\"name\": \"Box\"},\n  {\"name\": \"Box\"}\n]}",
+         "a.json:3: at /objects/1/name: duplicate name \"Box\" (first at "},
+        {"place/a.json", "{\"things\": []}", "a.json:1: at /: a placement list is {\"objects\": [ ENTRY, ... ]}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.text);
+        SetUp();
+        writeAll(map_ / c.file, c.text);
+        const Outcome r = run();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(dir_ / "out" / "templates" / "Tiny.json"));
+    }
+}
+
+TEST_F(MapgenSource, NamesBothPlacesOfADuplicateAcrossFiles) {
+    writeAll(map_ / "place" / "interaction.json", "{\"objects\": [\n  {\"name\": \"Door1\"}\n]}");
+    writeAll(map_ / "place" / "monsters.json", "{\"objects\": [\n  {\"name\": \"Guard\"},\n  {\"name\": \"Door1\"}\n]}");
+    const Outcome r = run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("monsters.json:3: at /objects/1/name: duplicate name \"Door1\" (first at "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("interaction.json:2: at /objects/0/name)"), std::string::npos) << r.output;
+}
+
+}  // namespace
