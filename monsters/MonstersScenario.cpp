@@ -6,11 +6,16 @@
 //   expect monsters Map1/Birds                   its whole line
 // and the `zone` subject: the zones that fired, oldest first, "ZONE TAG".
 //   expect zone contains "Map1/Checkpoint1 Player"
-// Both are in the state dump too.
+// Both are in the state dump too. And one test convenience, to look at a monster:
+//   face PATH              turn the player's view toward the object PATH
+#include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "core/GameController.h"
 #include "monsters/EnemyController.h"
+#include "player/PlayerMovement.h"
+#include "player/SetCamControl.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -101,6 +106,21 @@ const bool registered = [] {
                                             "\" (mode, type, segment, index, pos, target, moving, active, caught)");
         }
         return eng::ScenarioStatus::failed("monsters: no monster at \"" + args[0] + "\"");
+    });
+    reg.addCommand("face", [](eng::ScenarioRunner& r, const std::vector<std::string>& args) {
+        if (args.size() != 1) return eng::ScenarioStatus::bad("face takes one object path");
+        eng::GameObject* target = r.world().find(args[0]);
+        if (!target) return eng::ScenarioStatus::failed("face: no object \"" + args[0] + "\"");
+        GameController* gc = GameController::ins.get();
+        PlayerMovement* p = gc ? gc->playerMovement.get() : nullptr;
+        SetCamControl* cam = p ? p->setCamControl.get() : nullptr;
+        if (!cam || !cam->camTarget) return eng::ScenarioStatus::failed("face: there is no player camera");
+        const eng::Vec3 d = target->transform().position() + eng::Vec3(0, 2, 0) - cam->camTarget->position();
+        const float yaw = glm::degrees(std::atan2(d.x, d.z));
+        const float pitch = glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+        cam->tempCamTarget = {pitch, yaw};
+        cam->applyView();
+        return eng::ScenarioStatus::ok();
     });
     reg.addSubject("zone", [](eng::ScenarioRunner&, const std::vector<std::string>& args, eng::ScenarioValue& out) {
         if (!args.empty()) return eng::ScenarioStatus::bad("zone takes no argument");
