@@ -8,6 +8,10 @@
 //   expect zone contains "Map1/Checkpoint1 Player"
 // Both are in the state dump too. And one test convenience, to look at a monster:
 //   face PATH              turn the player's view toward the object PATH
+// and the state an object's animator plays, to see a creature's body move:
+//   expect anim Map2/MurrowPeek == MurrowLook
+// and whether a component is switched on (a zone's box, a creature's voice):
+//   expect enabled Map2/Snail BoxCollider == true
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -18,6 +22,7 @@
 #include "player/SetCamControl.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "platform/anim/Animator.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "zones/ZoneLog.h"
@@ -121,6 +126,26 @@ const bool registered = [] {
         cam->tempCamTarget = {pitch, yaw};
         cam->applyView();
         return eng::ScenarioStatus::ok();
+    });
+    reg.addSubject("anim", [](eng::ScenarioRunner& r, const std::vector<std::string>& args, eng::ScenarioValue& out) {
+        if (args.size() != 1) return eng::ScenarioStatus::bad("anim takes one object path");
+        eng::GameObject* o = r.world().find(args[0]);
+        eng::Animator* a = o ? o->getComponent<eng::Animator>() : nullptr;
+        if (!a) return eng::ScenarioStatus::failed("anim: no animator on \"" + args[0] + "\"");
+        out = eng::ScenarioValue::scalar(a->currentState());
+        return eng::ScenarioStatus::ok();
+    });
+    reg.addSubject("enabled", [](eng::ScenarioRunner& r, const std::vector<std::string>& args,
+                                 eng::ScenarioValue& out) {
+        if (args.size() != 2) return eng::ScenarioStatus::bad("enabled takes an object path and a component class");
+        eng::GameObject* o = r.world().find(args[0]);
+        if (!o) return eng::ScenarioStatus::failed("enabled: no object \"" + args[0] + "\"");
+        for (auto& c : o->components())
+            if (args[1] == c->className()) {
+                out = eng::ScenarioValue::scalar(c->enabled() ? "true" : "false");
+                return eng::ScenarioStatus::ok();
+            }
+        return eng::ScenarioStatus::failed("enabled: no " + args[1] + " on \"" + args[0] + "\"");
     });
     reg.addSubject("zone", [](eng::ScenarioRunner&, const std::vector<std::string>& args, eng::ScenarioValue& out) {
         if (!args.empty()) return eng::ScenarioStatus::bad("zone takes no argument");
