@@ -1,10 +1,11 @@
 # make play : installs what is missing, builds, and starts the game in a window
 # make test : installs what is missing, builds, and runs every test
+# make maps : writes the map templates and pictures from assets/maps
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build play test test-sanitize bench format clean
+.PHONY: all setup build play test test-sanitize bench maps format clean
 
 all: build
 
@@ -23,6 +24,11 @@ test: build
 
 test-sanitize:
 	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DKEYCARD_SANITIZE=ON -DKEYCARD_BENCH=OFF -DKEYCARD_WERROR=ON"
+
+# After changing a map source under assets/maps: rebuild the map templates
+# and pictures, then commit them with the sources.
+maps: build
+	$(BUILD)/mapgen assets
 
 bench: build
 	@for b in $(BUILD)/bench_*; do $$b; done

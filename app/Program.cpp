@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/PrefStore.h"
 #include "platform/World.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderAssets.h"
@@ -16,7 +18,9 @@
 #include "platform/scenario/WindowHost.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/Settings.h"
+#include "platform/services/SimulatedServices.h"
 #include "platform/ui/UiSystem.h"
+#include "services/BuildSettings.h"
 
 namespace {
 
@@ -44,11 +48,12 @@ std::string Program::usage() {
            "  --prefs FILE        preference file (default: " +
            eng::PrefStore::defaultDataDir() +
            "/prefs.json)\n"
-           "  --settings FILE     per-build settings (JSON object)\n"
+           "  --settings FILE     per-build settings (JSON object; default: DIR/settings.json)\n"
            "  --seed N            seed of the random numbers\n"
            "  --data DIR          assets folder (default: $KEYCARD_DATA, else assets)\n"
            "  --screenshot FILE   save the window's picture ...\n"
            "  --at SECONDS        ... at this many seconds into the run\n"
+           "  --camera PATH       ... seen from this virtual camera (an object path)\n"
            "  --frame-stats       at the end of a window run, print the frame times\n"
            "                      (median, 99th percentile) and the peak memory\n"
            "  --stats-from SECONDS  ... counting only frames after this many seconds\n";
@@ -83,6 +88,8 @@ int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, 
             if (!value(o.data)) return 2;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return 2;
+        } else if (a == "--camera") {
+            if (!value(o.screenshotCamera)) return 2;
         } else if (a == "--seed") {
             if (!value(v)) return 2;
             if (!parseU64(v, o.seed)) {
@@ -101,7 +108,7 @@ int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, 
             statsFromGiven = true;
         } else if (a == "--at") {
             if (!value(v)) return 2;
-            if (!parseDouble(v, o.screenshotAt) || o.screenshotAt < 0) {
+            if (!parseDouble(v, o.screenshotAt) || !std::isfinite(o.screenshotAt) || o.screenshotAt < 0) {
                 message = "keycard: --at wants a number of seconds from 0, not \"" + v + "\"";
                 return 2;
             }
@@ -116,6 +123,10 @@ int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, 
     }
     if (o.screenshotAt >= 0 && o.screenshot.empty()) {
         message = "keycard: --at goes with --screenshot";
+        return 2;
+    }
+    if (!o.screenshotCamera.empty() && o.screenshot.empty()) {
+        message = "keycard: --camera goes with --screenshot";
         return 2;
     }
     if (!o.screenshot.empty() && o.screenshotAt < 0) {
@@ -160,14 +171,27 @@ int Program::startUp() {
     w.assets().setDataDir(data);
     if (options_.seedGiven) w.random().seed(options_.seed);
 
-    auto* settings = w.addSystem<eng::Settings>();
     std::string err;
-    if (!options_.settings.empty() && !settings->load(options_.settings, err)) {
+    loader_ = std::make_unique<eng::SceneLoader>(data);
+    if (!loader_->open(err)) {
+        std::fprintf(stderr, "keycard: %s\n", err.c_str());
+        return 1;
+    }
+    w.setSceneProvider(loader_.get());
+    // Every build ships its settings beside its data; --settings stands in for them.
+    auto* settings = w.addSystem<eng::Settings>();
+    const std::string settingsPath =
+        options_.settings.empty() ? (std::filesystem::path(data) / "settings.json").string() : options_.settings;
+    BuildSettings build;
+    // A build can pretend to be offline, to play the no-network paths.
+    bool reachable = true;
+    if (!settings->load(settingsPath, err) || !BuildSettings::read(*settings, build, err) ||
+        !settings->readBool("networkReachable", reachable, err) ||
+        !eng::SimulatedServices::install(w, *settings, err)) {
         std::fprintf(stderr, "keycard: %s\n", err.c_str());
         return 2;
     }
-    // A build can pretend to be offline, to play the no-network paths.
-    w.setNetworkReachable(settings->getBool("networkReachable", true));
+    w.setNetworkReachable(reachable);
     w.prefs().open(options_.prefs.empty() ? eng::PrefStore::defaultDataDir() + "/prefs.json" : options_.prefs);
 
     // The engine's services, in place before the first scene's components
@@ -176,13 +200,10 @@ int Program::startUp() {
     eng::registerRenderAssets(w.assets());
     eng::installAudio(w);
     eng::installUi(w);
+    // The in-game screen logs its events when a button shows it, inside the
+    // UI system's hook, where no system may be added any more.
+    eng::Analytics::of(w);
 
-    loader_ = std::make_unique<eng::SceneLoader>(data);
-    if (!loader_->open(err)) {
-        std::fprintf(stderr, "keycard: %s\n", err.c_str());
-        return 1;
-    }
-    w.setSceneProvider(loader_.get());
     // Like the game on a phone: every run starts at the loading scene.
     if (!w.loadSceneNow(0, err)) {
         std::fprintf(stderr, "keycard: the first scene does not load: %s\n", err.c_str());
@@ -210,11 +231,21 @@ int Program::runWindow() {
     wo.screenshotAt = options_.screenshotAt;
     wo.frameStats = options_.frameStats;
     wo.frameStatsFrom = options_.frameStatsFrom;
+    wo.screenshotCamera = options_.screenshotCamera;
     std::string err;
     if (!window || !window->open(w, wo, err)) {
-        std::fprintf(stderr, "keycard: the window does not open: %s\n", err.c_str());
-        return 1;
+        const int st = window && window->exitStatus() != 0 ? window->exitStatus() : 1;
+        if (st == 2) std::fprintf(stderr, "keycard: %s\n", err.c_str());
+        else std::fprintf(stderr, "keycard: the window does not open: %s\n", err.c_str());
+        return st;
     }
+    // A screenshot whose frame never came must not pass as taken.
+    auto shotMissed = [&](int status) {
+        if (status != 0 || !window->screenshotPending()) return status;
+        std::fprintf(stderr, "keycard: no screenshot written: the run ended at %.2f s, before --at %g\n",
+                     w.time().time, options_.screenshotAt);
+        return 1;
+    };
     // Sound is a nicety: without a device the game plays on silently.
     if (auto* audio = eng::AudioSystem::of(w)) audio->openDevice();
     if (!options_.scenario.empty()) {
@@ -224,14 +255,22 @@ int Program::runWindow() {
             if (!open) world.requestQuit();
         });
         eng::ScenarioStatus st = runner.runFile(options_.scenario);
-        if (!st) std::fprintf(stderr, "%s\n", st.message.c_str());
+        // A window that ended the run has said why (a screenshot it could not
+        // take); one that ended it by taking the screenshot did what was
+        // asked, and the script stopping there is no failure.
         window->report();
-        return st.code != 0 ? st.code : window->exitStatus();
+        if (window->exitStatus() != 0) return window->exitStatus();
+        const bool shotTaken = !open && !options_.screenshot.empty() && !window->screenshotPending();
+        if (!st && !shotTaken) {
+            std::fprintf(stderr, "%s\n", st.message.c_str());
+            return st.code;
+        }
+        return shotMissed(0);
     }
     while (!w.quitRequested() && window->frame(w)) {
     }
     window->report();
-    return window->exitStatus();
+    return shotMissed(window->exitStatus());
 }
 
 int Program::runHeadless() {

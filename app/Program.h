@@ -23,6 +23,7 @@ struct ProgramOptions {
     double screenshotAt = -1;
     bool frameStats = false;
     double frameStatsFrom = 0;  // seconds of the run before frames count
+    std::string screenshotCamera;  // a virtual camera's object path; empty: the main camera
 };
 
 // The keycard program: start-up at build index 0, the main loop, and a

@@ -13,6 +13,9 @@ const bool registered = [] {
             if (AudioManager* a = AudioManager::ins.get()) names.assign(a->playedSounds().begin(), a->playedSounds().end());
             out = eng::ScenarioValue::list(std::move(names));
             return eng::ScenarioStatus::ok();
+        },
+        [](const std::vector<std::string>& args) {
+            return args.empty() ? eng::ScenarioStatus::ok() : eng::ScenarioStatus::bad("sound takes no argument");
         });
     return true;
 }();

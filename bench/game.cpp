@@ -25,10 +25,15 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/nav/DestinationFollower.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/Navigation.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/scene/Settings.h"
+#include "platform/services/SimulatedServices.h"
 #include "platform/ui/UiSystem.h"
 #include "player/PlayerMovement.h"
 #include "player/SetCamControl.h"
@@ -108,12 +113,19 @@ struct GameRun {
         fs::create_directories(prefsDir);
         world.setHeadless(true);
         world.assets().setDataDir(data);
-        world.addSystem<eng::Settings>();
+        auto* settings = world.addSystem<eng::Settings>();
+        std::string serr;
+        if (!settings->load(data + "/settings.json", serr)) std::fprintf(stderr, "bench_game: %s\n", serr.c_str());
+        // The frames measured are of play: no advertisement fills to interrupt it.
+        settings->set("sim.ads.fill", "never");
+        if (!eng::SimulatedServices::install(world, *settings, serr))
+            std::fprintf(stderr, "bench_game: %s\n", serr.c_str());
         world.prefs().open((prefsDir / "prefs.json").string());
         eng::installPhysics(world);
         eng::registerRenderAssets(world.assets());
         eng::installAudio(world);
         eng::installUi(world);
+        eng::Analytics::of(world);
         loader = std::make_unique<eng::SceneLoader>(data);
         std::string err;
         if (!loader->open(err)) {
@@ -192,6 +204,7 @@ void timeFrames(benchmark::State& state, GameRun& g, Drive drive) {
     for (auto& r : g.world.roots()) objects += countObjects(*r);
     state.counters["objects"] = static_cast<double>(objects);
     state.counters["colliders"] = static_cast<double>(eng::PhysicsWorld::of(g.world).colliderCount());
+    state.counters["pairs"] = static_cast<double>(eng::PhysicsWorld::of(g.world).pairCount());
     if (PlayerMovement* p = g.player()) state.counters["grounded"] = p->isGrounded ? 1 : 0;
 }
 
@@ -215,7 +228,10 @@ BENCHMARK(BM_FirstMapFrameStanding)->Unit(benchmark::kMicrosecond);
 // controller sweeps and slides and the look turns every frame. Each lap starts
 // again from the map's start point facing the start direction, so every lap
 // meets the same walls and floors and the warm-up has seen them all.
-void BM_FirstMapFrameWalkingAndLooking(benchmark::State& state) {
+// `viewRay`: one 10 m ray a frame from the camera pivot along the view, as
+// the game's use prompt will cast. `agents`: that many monsters chasing the
+// player over a navigation mesh of the map, re-planning as it moves.
+void walkingFrames(benchmark::State& state, bool viewRay, int agents) {
     GameRun g;
     constexpr int kLap = 360, kLeg = kLap / 4;
     eng::Vec3 start{0, 0, 0};
@@ -230,13 +246,39 @@ void BM_FirstMapFrameWalkingAndLooking(benchmark::State& state) {
         start = g.player()->transform().position();
         view = g.player()->setCamControl->tempCamTarget;
     }
+    if (g.ok && agents > 0) {
+        eng::Navigation* nav = g.world.system<eng::Navigation>();
+        std::string err;
+        if (!nav || !MapController::ins ||
+            !nav->buildFrom(MapController::ins->gameObject(), eng::NavMeshSettings{}, eng::kAllLayers, err)) {
+            state.SkipWithError(("no navigation mesh of the map: " + err).c_str());
+            return;
+        }
+        // Spread over the map as in the peer scene.
+        const float spots[10][2] = {{10, 20}, {25, 25}, {40, 35}, {75, 10}, {85, 25},
+                                    {12, 60}, {35, 75}, {60, 60}, {80, 70}, {90, 55}};
+        for (int m = 0; m < agents; ++m) {
+            eng::GameObject* o = g.world.createObject("Monster");
+            o->transform().setPosition({spots[m % 10][0], 0, spots[m % 10][1]});
+            auto* a = o->addComponent<eng::NavMeshAgent>();
+            a->speed = 6;
+            a->acceleration = 1000;
+            a->warp(o->transform().position());
+            auto* f = o->addComponent<eng::DestinationFollower>();
+            f->target = &g.player()->transform();
+        }
+        g.world.step(kFrame);
+    }
     eng::Input& in = g.world.input();
+    eng::PhysicsWorld& physics = eng::PhysicsWorld::of(g.world);
     double walked = 0;
     eng::Vec3 last = start;
     int laps = 0;
+    uint64_t rays = 0, hits = 0;
     timeFrames(state, g, [&](int i) {
         const int f = i % kLap;
-        if (PlayerMovement* p = g.player()) {
+        PlayerMovement* p = g.player();
+        if (p) {
             const eng::Vec3 at = p->transform().position();
             if (f != 0) walked += glm::length(at - last);
             last = at;
@@ -247,7 +289,6 @@ void BM_FirstMapFrameWalkingAndLooking(benchmark::State& state) {
             in.pressKey(keys[f / kLeg]);
         }
         if (f == 0) {
-            PlayerMovement* p = g.player();
             p->teleport(start);
             p->velocity = {0, 0, 0};
             p->setCamControl->tempCamTarget = view;
@@ -256,11 +297,35 @@ void BM_FirstMapFrameWalkingAndLooking(benchmark::State& state) {
         }
         const float a = 6.2831853f * static_cast<float>(f) / kLap;
         in.pointerMove(0, {1000 + 120 * std::sin(2 * a), 360 + 60 * std::sin(3 * a)});
+        if (viewRay && p) {
+            const eng::Transform& eye = p->camTarget ? p->camTarget->transform() : p->transform();
+            eng::RaycastHit hit;
+            ++rays;
+            if (physics.raycast(eng::Ray{eye.position(), eye.forward()}, 10, hit)) ++hits;
+        }
     });
     // Shows that the walk is a walk: units covered per lap, walls included.
     if (laps > 0) state.counters["units_per_lap"] = walked / laps;
+    if (rays > 0) state.counters["ray_hits_per_frame"] = static_cast<double>(hits) / static_cast<double>(rays);
+    if (agents > 0) {
+        int near = 0;
+        std::vector<eng::NavMeshAgent*> all;
+        g.world.findComponents(all);
+        for (eng::NavMeshAgent* a : all)
+            if (glm::length(a->transform().position() - g.player()->transform().position()) < 3) ++near;
+        state.counters["agents"] = agents;
+        state.counters["agents_near_player"] = near;
+    }
 }
+
+void BM_FirstMapFrameWalkingAndLooking(benchmark::State& state) { walkingFrames(state, false, 0); }
 BENCHMARK(BM_FirstMapFrameWalkingAndLooking)->Unit(benchmark::kMicrosecond);
+
+void BM_FirstMapFrameWalkingWithViewRay(benchmark::State& state) { walkingFrames(state, true, 0); }
+BENCHMARK(BM_FirstMapFrameWalkingWithViewRay)->Unit(benchmark::kMicrosecond);
+
+void BM_FirstMapFrameWalkingWithTenAgents(benchmark::State& state) { walkingFrames(state, true, 10); }
+BENCHMARK(BM_FirstMapFrameWalkingWithTenAgents)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -10,6 +10,8 @@
 #include "platform/render/CameraFilters.h"
 #include "player/PlayerMovement.h"
 #include "player/SetCamControl.h"
+#include "services/AppOpenAdManager.h"
+#include "services/ManagerAds.h"
 #include "ui/GamePlayUI.h"
 #include "ui/PopupManager.h"
 #include "ui/UIManager.h"
@@ -49,6 +51,8 @@ void GameController::methods(eng::MethodVisitor& m) {
     m("UpdateLevelChapter", this, &GameController::UpdateLevelChapter);
     m("SetCamPlayer", this, &GameController::SetCamPlayer);
     m("ChangeDrone", this, &GameController::ChangeDrone);
+    m("TimeShowPoupRewards", this, &GameController::TimeShowPoupRewards);
+    m("TimeShowPoupRewardsBox", this, &GameController::TimeShowPoupRewardsBox);
 }
 
 void GameController::onCreate() {
@@ -65,7 +69,10 @@ void GameController::onEnable() {
 }
 
 void GameController::onFirstFrame() {
-    // The banner and the app-open advertisement belong to the ads code.
+    ManagerAds* ads = ManagerAds::ins.get();
+    if (!ads || ads->checkNotShowAds) return;
+    ads->ShowBanner();
+    if (AppOpenAdManager* open = AppOpenAdManager::ins.get()) open->ShowAppOpenAds();
 }
 
 SetCamControl* GameController::playerCam() const {
@@ -102,6 +109,11 @@ void GameController::startMap(int32_t index, bool fromLevel) {
     // LEVEL can only pass the last map through the debug key: play the last map then.
     if (fromLevel && !gm->map.empty() && index >= static_cast<int32_t>(gm->map.size()))
         index = static_cast<int32_t>(gm->map.size()) - 1;
+    // Below the first map only a hand-edited store can put it: play the first.
+    if (fromLevel && index < 0) {
+        eng::Log::warning("GameController: LEVEL " + std::to_string(index) + " is below the first map; playing map 0");
+        index = 0;
+    }
     const Map* row = gm->mapAt(index);
     if (!row) return;
 
@@ -134,6 +146,7 @@ void GameController::startMap(int32_t index, bool fromLevel) {
     for (auto& k : numberKeys) k.number = 0;
     if (UIManager::ins && UIManager::ins->gamePlay) UIManager::ins->gamePlay->tutorialsPaper = false;
     gm->UpdateItemFutile();
+    if (ManagerAds* ads = ManagerAds::ins.get()) ads->CheckShowAds(row->showInter);
     SetCamPlayer();
 }
 
@@ -197,6 +210,7 @@ void GameController::PlayAgain() {
     }
     spawnPlayer(point ? point->position() : eng::Vec3(0, 0, 0));
     spawnDrone();
+    if (ManagerAds* ads = ManagerAds::ins.get()) ads->CheckShowAds(static_cast<float>(numLevel));
     switch (numLevel) {
         case 0: mc->ResetMap1(); break;
         case 1: mc->ResetMap2(); break;

@@ -26,7 +26,7 @@ void GameManager::onFirstFrame() { world().time().targetFrameRate = 60; }
 
 void GameManager::onFrame() {
     const eng::Input& in = world().input();
-    if (in.getKeyDown(eng::Key::K)) Prefs::LEVEL = Prefs::LEVEL + 1;
+    if (in.getKeyDown(eng::Key::K)) Prefs::LEVEL += 1;
     if (in.getKeyDown(eng::Key::O)) Prefs::SAVE_TOYS += 5;
 }
 

@@ -87,11 +87,6 @@ void setActive(const eng::Ref<eng::Transform>& r, bool on) {
 
 }  // namespace
 
-bool MapController::introActive() const {
-    eng::GameObject* root = introRoot_.get();
-    return root && root->activeInHierarchy();
-}
-
 void MapController::setBlendTime(float seconds) {
     blendTime_ = seconds;
     GameController* gc = GameController::ins.get();
@@ -117,16 +112,12 @@ void MapController::showIntroText(bool on) {
     if (IntroUI* ui = introScreen()) setActive(ui->txtIntro, on);
 }
 
-void MapController::fadeIntroPicture(const eng::Color& to, double seconds, void (MapController::*then)()) {
+eng::Tween MapController::fadeIntroPicture(const eng::Color& to, double seconds) {
     IntroUI* ui = introScreen();
     eng::Image* img = ui ? ui->mainIntro.get() : nullptr;
-    if (!img) {
-        // Without the picture the sequence still keeps its timing.
-        world().tweens().delayedCall(this, seconds, [this, then] { (this->*then)(); });
-        return;
-    }
+    if (!img) return world().tweens().delayedCall(this, seconds, [] {});
     eng::Ref<eng::Image> ref(img);
-    world()
+    return world()
         .tweens()
         .color(
             *img, [ref] { return ref ? ref->color : eng::Color::clear(); },
@@ -134,105 +125,79 @@ void MapController::fadeIntroPicture(const eng::Color& to, double seconds, void 
                 if (ref) ref->color = c;
             },
             to, seconds)
-        .setOwner(this)
-        .onComplete([this, then] { (this->*then)(); });
+        .setOwner(this);
 }
 
-void MapController::slideDoors(float leftDx, float rightDx, void (MapController::*then)()) {
-    eng::Transform* left = doorIntro.size() > 0 ? doorIntro[0].get() : nullptr;
-    eng::Transform* right = doorIntro.size() > 1 ? doorIntro[1].get() : nullptr;
+// The doors slide `apart` metres to either side of where they stood shut (0
+// shuts them), over 1 s after `delay`; the right door's tween ends the step.
+eng::Tween MapController::slideDoors(float apart, double delay) {
     auto& tw = world().tweens();
-    if (left) tw.localMove(*left, left->localPosition() + eng::Vec3(leftDx, 0, 0), 1).setOwner(this);
-    if (right) {
-        eng::Tween t = tw.localMove(*right, right->localPosition() + eng::Vec3(rightDx, 0, 0), 1).setOwner(this);
-        if (then) t.onComplete([this, then] { (this->*then)(); });
-    } else if (then) {
-        tw.delayedCall(this, 1, [this, then] { (this->*then)(); });
+    eng::Tween last;
+    for (size_t i = 0; i < 2 && i < doorIntro.size(); ++i) {
+        eng::Transform* door = doorIntro[i].get();
+        if (!door) continue;
+        const float dx = i == 0 ? -apart : apart;
+        last = tw.localMove(*door, doorsShut_[i] + eng::Vec3(dx, 0, 0), 1).setDelay(delay).setOwner(this);
     }
+    return last ? last : tw.delayedCall(this, delay + 1, [] {});
+}
+
+eng::Tween MapController::walkChild(size_t target, double seconds) {
+    eng::Transform* child = childPlayer.get();
+    eng::Transform* to = target < posMoveIntro.size() ? posMoveIntro[target].get() : nullptr;
+    auto& tw = world().tweens();
+    if (!child || !to) return tw.delayedCall(this, seconds, [] {});
+    return tw.localMove(*child, to->localPosition(), seconds).setEase(eng::Ease::Linear).setOwner(this);
+}
+
+void MapController::turnChild(float yaw) {
+    if (eng::Transform* child = childPlayer.get()) world().tweens().localRotate(*child, {0, yaw, 0}, 0.2).setOwner(this);
 }
 
 // ---- the intro -----------------------------------------------------------------
 
 void MapController::IntroGame() { startRoutine(IEIntroGame()); }
 
+// A skip stops this routine and kills the tweens it is waiting on, so no step
+// after the one under way runs.
 eng::Routine MapController::IEIntroGame() {
-    // t = 0
+    const double start = world().time().time;
+    auto at = [this, start](double t) { return eng::waitSeconds(start + t - world().time().time); };
+    for (size_t i = 0; i < 2; ++i)
+        if (eng::Transform* door = i < doorIntro.size() ? doorIntro[i].get() : nullptr) doorsShut_[i] = door->localPosition();
+
+    // The first room, seen from the first camera.
     showPlayer(false);
     setActive(childPlayer, true);
     if (AudioManager::ins) AudioManager::ins->PlayOther(PreConsts::AUDIO_IntroGame);
     setIntroPicture(eng::Color::clear());
     showIntroText(false);
     showCam(0, true);
-    IntroUI* ui = introScreen();
-    introRoot_ = ui ? &ui->gameObject() : nullptr;
-    fadeIntroPicture(eng::Color::clear(), 0.5, &MapController::stepA);
-    co_await eng::waitSeconds(8.5);
-    // t = 8.5
-    if (introActive()) slideDoors(-kDoorSlide, kDoorSlide, &MapController::stepB);
-    co_await eng::waitSeconds(21.5);
-    // t = 30
-    if (introActive()) finishIntro();
-}
+    co_await fadeIntroPicture(eng::Color::clear(), 0.5);
 
-void MapController::stepA() {
-    if (!introActive()) return;
+    // A long glide to the second camera.
     setBlendTime(15);
     showCam(0, false);
     showCam(1, true);
-}
+    co_await at(8.5);
 
-void MapController::stepB() {
-    if (!introActive()) return;
-    slideDoors(kDoorSlide, -kDoorSlide, nullptr);
-    eng::Transform* child = childPlayer.get();
-    if (!child) return;
-    if (auto* anim = child->gameObject().getComponent<eng::Animator>()) anim->setEnabled(true);
-    if (posMoveIntro.size() > 0 && posMoveIntro[0])
-        world()
-            .tweens()
-            .localMove(*child, posMoveIntro[0]->localPosition(), 0.75)
-            .setEase(eng::Ease::Linear)
-            .setOwner(this)
-            .onComplete([this] { stepC(); });
-}
+    // The doors open, and the figure walks out as they shut behind it.
+    co_await slideDoors(kDoorSlide);
+    slideDoors(0);
+    if (eng::Transform* child = childPlayer.get())
+        if (auto* anim = child->gameObject().getComponent<eng::Animator>()) anim->setEnabled(true);
+    co_await walkChild(0, 0.75);
+    turnChild(270);
+    co_await walkChild(1, 0.75);
+    turnChild(180);
+    co_await walkChild(2, 1);
 
-void MapController::stepC() {
-    if (!introActive()) return;
-    eng::Transform* child = childPlayer.get();
-    if (!child) return;
-    world().tweens().localRotate(*child, {0, 270, 0}, 0.2).setOwner(this);
-    if (posMoveIntro.size() > 1 && posMoveIntro[1])
-        world()
-            .tweens()
-            .localMove(*child, posMoveIntro[1]->localPosition(), 0.75)
-            .setEase(eng::Ease::Linear)
-            .setOwner(this)
-            .onComplete([this] { stepD(); });
-}
-
-void MapController::stepD() {
-    if (!introActive()) return;
-    eng::Transform* child = childPlayer.get();
-    if (!child) return;
-    world().tweens().localRotate(*child, {0, 180, 0}, 0.2).setOwner(this);
-    if (posMoveIntro.size() > 2 && posMoveIntro[2])
-        world()
-            .tweens()
-            .localMove(*child, posMoveIntro[2]->localPosition(), 1)
-            .setEase(eng::Ease::Linear)
-            .setOwner(this)
-            .onComplete([this] { stepE(); });
-}
-
-void MapController::stepE() {
-    // Only recolours the picture and shows the text, so it runs unchecked.
+    // The title holds on white for three seconds.
     setIntroPicture(eng::Color::white());
     showIntroText(true);
-    fadeIntroPicture(eng::Color::white(), 3, &MapController::stepF);
-}
+    co_await fadeIntroPicture(eng::Color::white(), 3);
 
-void MapController::stepF() {
-    if (!introActive()) return;
+    // A cut to the second figure coming through the doors, which shut again.
     setIntroPicture(eng::Color::clear());
     showIntroText(false);
     setActive(childPlayer, false);
@@ -242,28 +207,21 @@ void MapController::stepF() {
     showCam(2, true);
     if (oldPlayer && posMoveOldIntro)
         world().tweens().localMove(oldPlayer->transform(), posMoveOldIntro->localPosition(), 1).setOwner(this);
-    slideDoors(-kDoorSlide, kDoorSlide, &MapController::stepG);
-    if (introActive()) fadeIntroPicture(eng::Color::clear(), 0.5, &MapController::stepH);
-}
+    slideDoors(kDoorSlide);
+    slideDoors(0, 1);
+    co_await fadeIntroPicture(eng::Color::clear(), 0.5);
 
-void MapController::stepG() {
-    if (!introActive()) return;
-    slideDoors(kDoorSlide, -kDoorSlide, nullptr);
-}
-
-void MapController::stepH() {
-    if (!introActive()) return;
+    // Two glides over the map.
     setBlendTime(4);
     showCam(2, false);
     showCam(3, true);
-    fadeIntroPicture(eng::Color::clear(), 4.5, &MapController::stepI);
-}
-
-void MapController::stepI() {
-    if (!introActive()) return;
+    co_await fadeIntroPicture(eng::Color::clear(), 4.5);
     setBlendTime(9.5f);
     showCam(3, false);
     showCam(4, true);
+
+    co_await at(30);
+    finishIntro();
 }
 
 void MapController::finishIntro() {

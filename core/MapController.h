@@ -6,6 +6,7 @@
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
+#include "platform/TweenSystem.h"
 
 // On the root of every map template: the map's directory of designer-placed
 // anchors, and the map-level sequences (the opening intro and its skip, the
@@ -70,26 +71,20 @@ public:
     void onDestroy() override;
 
 private:
-    bool introActive() const;
     void setBlendTime(float seconds);
     void showCam(size_t i, bool on);
-    void slideDoors(float leftDx, float rightDx, void (MapController::*then)());
-    void setIntroPicture(const eng::Color& c);
-    void fadeIntroPicture(const eng::Color& to, double seconds, void (MapController::*then)());
-    void showIntroText(bool on);
     void showPlayer(bool on);
+    void setIntroPicture(const eng::Color& c);
+    void showIntroText(bool on);
+    // Each returns the tween that ends with its step, so the intro can await
+    // it; a missing rig part still takes the step's time.
+    eng::Tween fadeIntroPicture(const eng::Color& to, double seconds);
+    eng::Tween slideDoors(float apart, double delay = 0);
+    eng::Tween walkChild(size_t target, double seconds);
+    void turnChild(float yaw);
     void finishIntro();
-    void stepA();
-    void stepB();
-    void stepC();
-    void stepD();
-    void stepE();
-    void stepF();
-    void stepG();
-    void stepH();
-    void stepI();
     const MiniGame* miniGame(int32_t i) const;
 
-    eng::Ref<eng::GameObject> introRoot_;
+    eng::Vec3 doorsShut_[2] = {eng::Vec3(0), eng::Vec3(0)};  // where the intro found its doors
     float blendTime_ = 0;
 };

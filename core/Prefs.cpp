@@ -1,5 +1,7 @@
 #include "core/Prefs.h"
 
+#include <limits>
+
 #include "platform/Assert.h"
 #include "platform/World.h"
 
@@ -42,5 +44,12 @@ eng::PrefStore& Prefs::store() {
 
 int32_t PrefInt::get() const { return Prefs::store().getInt(key_, 0); }
 void PrefInt::set(int32_t v) const { Prefs::store().setInt(key_, v); }
+int32_t PrefInt::operator+=(int32_t d) const {
+    int32_t sum = 0;
+    if (__builtin_add_overflow(get(), d, &sum))
+        sum = d > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
+    set(sum);
+    return sum;
+}
 float PrefFloat::get() const { return Prefs::store().getFloat(key_, 0.0f); }
 void PrefFloat::set(float v) const { Prefs::store().setFloat(key_, v); }

@@ -20,10 +20,9 @@ public:
         set(v);
         return *this;
     }
-    int32_t operator+=(int32_t d) const {
-        set(get() + d);
-        return get();
-    }
+    // Stops at the ends of the 32-bit range instead of wrapping round (the
+    // debug keys add without limit).
+    int32_t operator+=(int32_t d) const;
 
 private:
     const char* key_;

@@ -29,19 +29,24 @@ void Component::setEnabled(bool on) {
 bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
 
 bool Component::invokeMethod(std::string_view name, const MethodArg& arg) {
+    return invokeMethod(name, &arg, arg.kind == MethodArg::Kind::None ? 0 : 1);
+}
+
+bool Component::invokeMethod(std::string_view name, const MethodArg* args, size_t count) {
     struct Finder : MethodVisitor {
         std::string_view name;
-        const MethodArg* arg;
+        const MethodArg* args;
+        size_t count;
         bool done = false;
         void visit(const MethodInfo& m) override {
-            if (done || name != m.name) return;
-            if (m.argKind != arg->kind) return;
-            m.invoke(*arg);
+            if (done || name != m.name || !m.takes(args, count)) return;
+            m.call(args);
             done = true;
         }
     } finder;
     finder.name = name;
-    finder.arg = &arg;
+    finder.args = args;
+    finder.count = count;
     methods(finder);
     return finder.done;
 }

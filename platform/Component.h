@@ -57,6 +57,8 @@ public:
     // Invokes a declared operation by name; false when there is none or the
     // argument kind does not fit.
     bool invokeMethod(std::string_view name, const MethodArg& arg = {});
+    // With `count` arguments (kinds must match the operation's, in order).
+    bool invokeMethod(std::string_view name, const MethodArg* args, size_t count);
 
     // ---- timed routines (owned by this component) ----
     RoutineId startRoutine(Routine routine);

@@ -106,6 +106,7 @@ std::unique_ptr<GameObject> GameObject::detachFromParent() {
     std::unique_ptr<GameObject> self = std::move(*it);
     list.erase(it);
     parent_ = nullptr;
+    transform_.markDirty();
     return self;
 }
 
@@ -125,6 +126,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
         return;
     }
     parent_ = newParent;
+    transform_.markDirty();
     if (newParent)
         newParent->children_.push_back(std::move(self));
     else
@@ -144,6 +146,7 @@ GameObject* GameObject::addChild(std::unique_ptr<GameObject> child) {
     GameObject* raw = child.get();
     ENG_ASSERT(raw && !raw->parent_ && !raw->world_, "addChild takes a detached object");
     raw->parent_ = this;
+    raw->transform_.markDirty();
     children_.push_back(std::move(child));
     if (world_) {
         raw->setWorldRecursive(world_);

@@ -1,22 +1,83 @@
 #include "platform/PrefStore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/Assert.h"
 #include "platform/Log.h"
 
 namespace eng {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Reads a whole file that must be a regular file. Opened without blocking, and
+// checked through the open descriptor, so a named pipe or a device at the path
+// is refused at once instead of waiting for a writer.
+bool readRegularFile(const std::string& path, std::string& out, std::string& why) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+        ::close(fd);
+        return false;
+    }
+    out.clear();
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+// The file a save really replaces: symbolic links are followed, so a store
+// kept elsewhere through a link stays a link. A chain that does not end (a
+// loop) is left as it is and the write fails on it.
+fs::path resolveLinks(const fs::path& p) {
+    fs::path at = p;
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(at, ec)); ++hops) {
+        fs::path to = fs::read_symlink(at, ec);
+        if (ec) break;
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    return at;
+}
+
+bool wholeInt32(double d, int32_t& out) {
+    if (!std::isfinite(d) || d != std::floor(d)) return false;
+    if (d < static_cast<double>(std::numeric_limits<int32_t>::min()) ||
+        d > static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return false;
+    out = static_cast<int32_t>(d);
+    return true;
+}
+
+}  // namespace
 
 std::string PrefStore::defaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/keycard";
@@ -27,33 +88,41 @@ std::string PrefStore::defaultDataDir() {
 void PrefStore::open(std::string path) {
     path_ = std::move(path);
     entries_.clear();
+    warned_.clear();
     dirty_ = false;
+    failing_ = false;
     if (path_.empty()) return;
     std::error_code ec;
-    if (!fs::exists(path_, ec)) return;
-    std::ifstream in(path_);
-    if (!fs::is_regular_file(path_, ec) || !in) {
+    if (!fs::exists(fs::symlink_status(path_, ec))) return;
+    if (fs::is_symlink(fs::symlink_status(path_, ec)) && !fs::exists(path_, ec)) return;  // a link to a store not made yet
+    std::string text, cannot;
+    if (!readRegularFile(path_, text, cannot)) {
         // Not damage we can judge: leave it alone and keep this run in memory.
-        Log::error(path_ + ": preference file cannot be read; settings will not be saved this run");
+        Log::error(path_ + ": preference file cannot be read (" + cannot + "); settings will not be saved this run");
         path_.clear();
         return;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     std::string why;
     try {
-        auto j = nlohmann::json::parse(ss.str());
+        auto j = nlohmann::json::parse(text);
         if (!j.is_object()) {
             why = "top level is not an object";
         } else {
             for (auto& [k, v] : j.items()) {
-                if (v.is_number_integer()) {
-                    entries_[k] = static_cast<int32_t>(v.get<int64_t>());
-                } else if (v.is_number_float()) {
-                    entries_[k] = v.get<float>();
-                } else {
+                if (!v.is_number()) {
                     why = "entry \"" + k + "\" is not a number";
                     break;
+                }
+                const double d = v.get<double>();
+                int32_t i = 0;
+                if (v.is_number_integer() && wholeInt32(d, i)) {
+                    entries_[k] = i;
+                } else if (std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())) {
+                    // Kept as a float; an integer read of it falls back with a warning.
+                    entries_[k] = static_cast<float>(d);
+                } else {
+                    Log::warning(path_ + ": entry \"" + k + "\" (" + v.dump() +
+                                 ") is too large for the store; it reads as 0");
                 }
             }
         }
@@ -64,7 +133,7 @@ void PrefStore::open(std::string path) {
         entries_.clear();
         // A fresh name each time: an older damaged copy is never overwritten.
         std::string aside = path_ + ".damaged";
-        for (int n = 1; fs::exists(aside, ec); ++n) aside = path_ + ".damaged." + std::to_string(n);
+        for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = path_ + ".damaged." + std::to_string(n);
         fs::rename(path_, aside, ec);
         if (ec) {
             // Saving would overwrite the damaged file: keep this run in memory only.
@@ -82,6 +151,16 @@ int32_t PrefStore::getInt(std::string_view key, int32_t def) const {
     auto it = entries_.find(key);
     if (it == entries_.end()) return def;
     if (auto* i = std::get_if<int32_t>(&it->second)) return *i;
+    // Only a float that holds its integer exactly (up to 2^24) reads as one:
+    // past that, 1e12 or -2147483649 could round onto a number in range.
+    const float f = std::get<float>(it->second);
+    int32_t whole = 0;
+    if (std::fabs(f) <= 16777216.0f && wholeInt32(static_cast<double>(f), whole)) return whole;
+    if (warned_.find(key) == warned_.end()) {
+        warned_.emplace(key);
+        Log::warning((path_.empty() ? std::string("preferences") : path_) + ": entry \"" + std::string(key) + "\" (" +
+                     std::to_string(f) + ") is not a 32-bit integer; it reads as " + std::to_string(def));
+    }
     return def;
 }
 
@@ -89,7 +168,7 @@ float PrefStore::getFloat(std::string_view key, float def) const {
     auto it = entries_.find(key);
     if (it == entries_.end()) return def;
     if (auto* f = std::get_if<float>(&it->second)) return *f;
-    return def;
+    return static_cast<float>(std::get<int32_t>(it->second));
 }
 
 bool PrefStore::hasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
@@ -103,6 +182,12 @@ void PrefStore::setInt(std::string_view key, int32_t v) {
 }
 
 void PrefStore::setFloat(std::string_view key, float v) {
+    if (!std::isfinite(v)) {
+        // Written as null it would make the whole file unreadable next start.
+        Log::error("preference \"" + std::string(key) + "\": refused " + std::to_string(v) +
+                   " (not a finite number); it keeps its value");
+        return;
+    }
     auto it = entries_.find(key);
     if (it != entries_.end() && std::holds_alternative<float>(it->second) && std::get<float>(it->second) == v)
         return;
@@ -123,6 +208,12 @@ void PrefStore::deleteAll() {
     dirty_ = true;
 }
 
+void PrefStore::failed(const std::string& why) {
+    // Retried every frame while dirty: one line when it starts failing, not one per try.
+    if (!failing_) Log::error(path_ + ": " + why + "; settings are kept in memory and saving is retried");
+    failing_ = true;
+}
+
 bool PrefStore::save() {
     if (!dirty_) return true;
     if (path_.empty()) {
@@ -131,20 +222,47 @@ bool PrefStore::save() {
     }
     nlohmann::json j = nlohmann::json::object();
     for (auto& [k, v] : entries_) {
-        if (auto* i = std::get_if<int32_t>(&v))
+        if (auto* i = std::get_if<int32_t>(&v)) {
             j[k] = *i;
-        else
+        } else {
+            ENG_ASSERT(std::isfinite(std::get<float>(v)), "non-finite float in the preference store");
             j[k] = std::get<float>(v);
+        }
     }
     std::error_code ec;
-    fs::path p(path_);
-    if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
-    std::string tmp = path_ + ".tmp";
-    // Written and synced to a temporary file, then renamed over the store: a
-    // crash at any point leaves either the old file or the new one whole.
-    const std::string text = j.dump(2) + "\n";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const fs::path target = resolveLinks(fs::path(path_));
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+
+    // An existing file keeps its permission bits, and one the user may not
+    // write is not replaced behind their back (a rename would still succeed).
+    mode_t mode = 0644;
+    bool keepMode = false;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        if (::access(target.c_str(), W_OK) != 0) {
+            failed("cannot write preference file: " + std::string(std::strerror(errno)));
+            return false;
+        }
+        mode = st.st_mode & 07777;
+        keepMode = true;
+    }
+
+    // Written and synced to a temporary file beside the target, then renamed
+    // over it: a crash at any point leaves either the old file or the new one
+    // whole. The name is new for each write (O_EXCL), so two runs sharing one
+    // store never write into each other's temporary file.
+    // A key that is not UTF-8 (a script can name any bytes) is written with
+    // replacement characters rather than throwing out of the frame.
+    const std::string text = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = target.string() + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++tmpSerial_);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     bool ok = fd >= 0;
+    if (ok && keepMode) ok = ::fchmod(fd, mode) == 0;
     for (size_t done = 0; ok && done < text.size();) {
         ssize_t w = ::write(fd, text.data() + done, text.size() - done);
         if (w < 0 && errno == EINTR) continue;
@@ -152,18 +270,21 @@ bool PrefStore::save() {
         if (ok) done += static_cast<size_t>(w);
     }
     if (ok) ok = ::fsync(fd) == 0;
+    const int err = errno;
     if (fd >= 0 && ::close(fd) != 0) ok = false;
     if (!ok) {
-        Log::error(path_ + ": cannot write preference file: " + std::strerror(errno));
-        fs::remove(tmp, ec);
+        failed("cannot write preference file: " + std::string(std::strerror(err)));
+        if (fd >= 0) fs::remove(tmp, ec);
         return false;
     }
-    fs::rename(tmp, path_, ec);
+    fs::rename(tmp, target, ec);
     if (ec) {
-        Log::error(path_ + ": cannot replace preference file: " + ec.message());
+        failed("cannot replace preference file: " + ec.message());
         fs::remove(tmp, ec);
         return false;
     }
+    if (failing_) Log::info(path_ + ": preference file written again; settings are saved");
+    failing_ = false;
     dirty_ = false;
     return true;
 }

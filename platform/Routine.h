@@ -61,7 +61,8 @@ private:
 };
 
 // What a routine is waiting for.
-enum class WaitKind : uint8_t { None, GameTime, RealTime, NextFrame, Nested };
+// Tween: woken by the tween system when the awaited tween completes.
+enum class WaitKind : uint8_t { None, GameTime, RealTime, NextFrame, Nested, Tween };
 
 struct WaitSeconds {
     double seconds;

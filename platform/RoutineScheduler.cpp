@@ -142,6 +142,17 @@ bool RoutineScheduler::isRunning(RoutineId id) const {
     return false;
 }
 
+void RoutineScheduler::resumeFromTween(RoutineId id) {
+    if (!id) return;
+    RoutineEntry* found = nullptr;
+    for (auto& e : entries_)
+        if (e->id == id.value) {
+            found = e.get();
+            break;
+        }
+    if (found && !found->dead && !found->running && found->wait == WaitKind::Tween) resume(*found);
+}
+
 size_t RoutineScheduler::liveCount() const {
     size_t n = 0;
     for (auto& e : entries_) n += e->dead ? 0 : 1;
@@ -161,7 +172,8 @@ void RoutineScheduler::update() {
             case WaitKind::RealTime: ready = frame_ > e.startFrame && realTime_ >= e.wakeAt - 1e-9; break;
             case WaitKind::NextFrame: ready = frame_ > e.startFrame; break;
             case WaitKind::None:
-            case WaitKind::Nested: ready = false; break;
+            case WaitKind::Nested:
+            case WaitKind::Tween: ready = false; break;
         }
         if (ready) resume(e);
     }

@@ -30,6 +30,9 @@ public:
     void stop(RoutineId id);
     void stopAll(Component* owner);
     bool isRunning(RoutineId id) const;
+    // Resumes the routine if it is still waiting on a tween; the tween system
+    // calls it when the awaited tween completes (stop() when it is killed).
+    void resumeFromTween(RoutineId id);
 
     // Game time, real time and frame number as of this frame.
     void setClock(double gameTime, double realTime, uint64_t frame) {

@@ -17,24 +17,31 @@ Mat4 Transform::localMatrix() const {
     return glm::scale(m, localScale_);
 }
 
-Mat4 Transform::localToWorld() const {
-    const Transform* p = parent();
-    return p ? p->localToWorld() * localMatrix() : localMatrix();
+void Transform::markDirty() {
+    if (dirty_) return;
+    dirty_ = true;
+    for (auto& c : owner_->children()) c->transform().markDirty();
+}
+
+void Transform::recompute() const {
+    // The same products as walking up the hierarchy each time, so the values
+    // do not depend on when they were cached.
+    if (const Transform* p = parent()) {
+        p->refresh();
+        worldMatrix_ = p->worldMatrix_ * localMatrix();
+        worldRotation_ = p->worldRotation_ * localRotation_;
+        worldScale_ = p->worldScale_ * localScale_;
+    } else {
+        worldMatrix_ = localMatrix();
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    dirty_ = false;
 }
 
 Vec3 Transform::position() const {
     const Transform* p = parent();
     return p ? p->transformPoint(localPosition_) : localPosition_;
-}
-
-Quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
-}
-
-Vec3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? p->lossyScale() * localScale_ : localScale_;
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const { return Vec3(localToWorld() * Vec4(local, 1.0f)); }
@@ -46,11 +53,13 @@ Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
 void Transform::setPosition(const Vec3& worldPos) {
     const Transform* p = parent();
     localPosition_ = p ? p->inverseTransformPoint(worldPos) : worldPos;
+    markDirty();
 }
 
 void Transform::setRotation(const Quat& worldRot) {
     const Transform* p = parent();
     localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * worldRot : worldRot);
+    markDirty();
 }
 
 void Transform::lookAt(const Vec3& worldTarget, const Vec3& up) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/Assert.h"
 #include "platform/Log.h"
+#include "platform/RoutineScheduler.h"
 #include "platform/SlotTable.h"
 #include "platform/Transform.h"
 #include "platform/World.h"
@@ -82,6 +84,7 @@ struct TweenData {
     uint64_t bornFrame = 0;
     double delay = 0, duration = 0, elapsed = 0;
     SlotTable::Id target{}, owner{};
+    uint32_t waiter = 0;  // id of the routine awaiting this tween, or 0
     std::string id;
     std::function<void()> onComplete;
 
@@ -118,6 +121,7 @@ struct TweenData {
         loops = 1;
         delay = duration = elapsed = 0;
         target = owner = {};
+        waiter = 0;
         id.clear();
         onComplete = nullptr;
         getColor = nullptr;
@@ -235,6 +239,22 @@ void Tween::kill(bool complete) {
 }
 bool Tween::isActive() const {
     return data() != nullptr;
+}
+
+bool TweenAwaiter::await_suspend(std::coroutine_handle<> h) const noexcept {
+    RoutineEntry* e = Routine::current;
+    ENG_ASSERT(e && RoutineScheduler::active, "a tween awaited outside a started routine");
+    TweenData* d = tween.data();
+    // A sequence's part that has played out stays live until the sequence
+    // ends, but it has completed: nothing is left to wait for.
+    if (!e || !d || d->childDone) return false;
+    ENG_ASSERT(d->waiter == 0, "a tween awaited by two routines");
+    if (d->waiter != 0) return false;
+    d->waiter = e->id;
+    e->leaf = h;
+    e->wait = WaitKind::Tween;
+    e->startFrame = RoutineScheduler::active->frame();
+    return true;
 }
 
 // ---- sequences -----------------------------------------------------------------
@@ -682,6 +702,7 @@ void TweenSystem::runSequenceTo(TweenData& s, double ct, bool forward) {
             c->onComplete = nullptr;
             if (fn) fn();
             if (c->serial != 0 && !c->onComplete) c->onComplete = std::move(fn);
+            if (c->serial != 0) resumeWaiter(*c);
         }
     }
 }
@@ -723,16 +744,26 @@ void TweenSystem::markDead(TweenData& d) {
     if (!d.live) return;
     d.live = false;
     impl_->dirty = true;
+    // Killed, or its target or owner is gone: the awaiting routine must not
+    // run the steps that followed the tween.
+    if (d.waiter != 0) world_.routines().stop({std::exchange(d.waiter, 0u)});
     if (d.kind == kSequence)
         for (SeqItem& it : d.items)
             if (TweenData* c = find(it.slot, it.serial)) markDead(*c);
 }
 
 void TweenSystem::finish(TweenData& d) {
+    const uint32_t waiter = std::exchange(d.waiter, 0u);  // it completed: resume, not stop
     markDead(d);
     std::function<void()> fn = std::move(d.onComplete);
     d.onComplete = nullptr;
     if (fn) fn();
+    // The callback may have stopped the routine; then nothing is resumed.
+    if (waiter != 0) world_.routines().resumeFromTween({waiter});
+}
+
+void TweenSystem::resumeWaiter(TweenData& d) {
+    if (d.waiter != 0) world_.routines().resumeFromTween({std::exchange(d.waiter, 0u)});
 }
 
 void TweenSystem::killOne(TweenData& d, bool complete) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +60,7 @@ public:
 private:
     friend class TweenSystem;
     friend class Sequence;
+    friend struct TweenAwaiter;
     TweenData* data() const;
     TweenSystem* sys_ = nullptr;
     uint32_t serial_ = 0;
@@ -82,6 +84,20 @@ public:
 private:
     friend class TweenSystem;
 };
+
+// `co_await tween` inside a routine: the routine goes on when the tween
+// completes (after its completion callback, in the tween pass of that frame).
+// If the tween is killed, or dies with its target or owner, the routine is
+// stopped there and the steps after the await never run. A tween that has
+// already ended (or a handle to none) does not wait. One routine at a time may
+// await a tween; a tween inside a sequence completes when its part ends.
+struct TweenAwaiter {
+    Tween tween;
+    bool await_ready() const noexcept { return !tween.isActive(); }
+    bool await_suspend(std::coroutine_handle<> h) const noexcept;
+    void await_resume() const noexcept {}
+};
+inline TweenAwaiter operator co_await(const Tween& t) noexcept { return {t}; }
 
 // The tweening facility and delayed calls. Every tween has a target (the
 // transform or object it changes); it dies silently, without its completion,
@@ -146,6 +162,7 @@ public:
 private:
     friend class Tween;
     friend class Sequence;
+    friend struct TweenAwaiter;
     TweenData* find(uint32_t slot, uint32_t serial) const;
     TweenData& alloc(int kind, const Handled* target, double duration);
     Tween handleOf(const TweenData& d);
@@ -159,6 +176,7 @@ private:
     void runSequenceTo(TweenData& s, double ct, bool forward);
     void startSequence(TweenData& s);
     void finish(TweenData& d);
+    void resumeWaiter(TweenData& d);
     void killOne(TweenData& d, bool complete);
     void markDead(TweenData& d);
     void compact();

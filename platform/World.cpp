@@ -141,9 +141,9 @@ void World::fixedSteps() {
         time_.fixedAccumulator -= fdt;
         time_.inFixedStep = true;
         runList(kPhysics);
-        for (auto& s : systems_) s->physicsStep(*this, fdt);
+        eachSystem([&](EngineSystem& s) { s.physicsStep(*this, fdt); });
         time_.inFixedStep = false;
-        for (auto& s : systems_) s->afterPhysicsStep(*this);
+        eachSystem([&](EngineSystem& s) { s.afterPhysicsStep(*this); });
     }
 }
 
@@ -156,15 +156,15 @@ void World::step(double realDelta) {
     routines_.setClock(time_.time, time_.realtimeSinceStartup, time_.frameCount);
 
     input_.beginFrame();
-    for (auto& s : systems_) s->beginFrame(*this);
+    eachSystem([&](EngineSystem& s) { s.beginFrame(*this); });
     runFirstFrames();
     fixedSteps();
     runList(kFrame);
     routines_.update();
     tweens_->update(time_.deltaTime, time_.unscaledDeltaTime);
-    for (auto& s : systems_) s->frame(*this);
+    eachSystem([&](EngineSystem& s) { s.frame(*this); });
     runList(kLate);
-    for (auto& s : systems_) s->lateFrame(*this);
+    eachSystem([&](EngineSystem& s) { s.lateFrame(*this); });
     runDestroys();
     if (pendingScene_ >= 0) {
         int index = pendingScene_;
@@ -172,7 +172,7 @@ void World::step(double realDelta) {
         std::string err;
         if (!doLoadScene(index, err)) Log::error("scene " + std::to_string(index) + " not loaded: " + err);
     }
-    for (auto& s : systems_) s->endFrame(*this);
+    eachSystem([&](EngineSystem& s) { s.endFrame(*this); });
     if (prefs_.dirty()) prefs_.save();
 }
 
@@ -184,6 +184,7 @@ void World::setAppPaused(bool paused) {
     std::vector<Ref<Component>> refs(live.begin(), live.end());
     for (auto& r : refs)
         if (Component* c = r.get(); c && c->live_) c->onAppPause(paused);
+    for (auto& s : systems_) s->appPaused(*this, paused);
 }
 
 // ---- objects -----------------------------------------------------------------
@@ -358,7 +359,7 @@ bool World::doLoadScene(int index, std::string& error) {
         lastSceneError_ = error;
         return false;
     }
-    for (auto& s : systems_) s->sceneUnloading(*this);
+    eachSystem([&](EngineSystem& s) { s.sceneUnloading(*this); });
     // Everything not kept goes, with its handlers, before the new scene arrives.
     std::vector<Ref<GameObject>> doomed;
     for (auto& r : roots_)

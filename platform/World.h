@@ -3,10 +3,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Assert.h"
 #include "platform/AssetStore.h"
 #include "platform/Fields.h"
 #include "platform/GameObject.h"
@@ -36,6 +38,8 @@ public:
     virtual void endFrame(World&) {}    // after deferred destroys and loads
     // Called before every object of the scene is torn down by a scene load.
     virtual void sceneUnloading(World&) {}
+    // App pause / resume, after the components heard of it.
+    virtual void appPaused(World&, bool /*paused*/) {}
 };
 
 // Loads scenes by build index and instantiates templates; provided by the
@@ -144,11 +148,28 @@ public:
         auto it = systemIndex_.find(std::type_index(typeid(T)));
         return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
     }
+    // Systems are added before play, outside the systems' hooks: while the
+    // world walks its systems (any hook, a scene load's sceneUnloading
+    // included) an added system is refused with an assertion and nullptr.
     template <class T, class... Args>
     T* addSystem(Args&&... args) {
+        ENG_ASSERT(systemWalks_ == 0, "a system added while the world runs its systems' hooks");
+        if (systemWalks_ != 0) return nullptr;
         auto s = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = s.get();
         systemIndex_[std::type_index(typeid(T))] = raw;
+        systems_.push_back(std::move(s));
+        return raw;
+    }
+
+    // Adds a system found under the interface `I` it implements, so callers
+    // ask for the interface and never name the backend: system<I>().
+    template <class I, class T, class... Args>
+    T* addSystemAs(Args&&... args) {
+        static_assert(std::is_base_of_v<I, T> && std::is_base_of_v<EngineSystem, I>);
+        auto s = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = s.get();
+        systemIndex_[std::type_index(typeid(I))] = static_cast<I*>(raw);
         systems_.push_back(std::move(s));
         return raw;
     }
@@ -175,6 +196,13 @@ private:
     void destroyComponentNow(Component* c);
     void fixedSteps();
     bool doLoadScene(int index, std::string& error);
+    // Calls `hook` on every system with the system list locked.
+    template <class F>
+    void eachSystem(F&& hook) {
+        ++systemWalks_;
+        for (auto& s : systems_) hook(*s);
+        --systemWalks_;
+    }
     std::vector<Component*>& list(ListKind k) { return k == kFrame ? frameList_ : k == kLate ? lateList_ : physicsList_; }
 
     Time time_;
@@ -193,6 +221,7 @@ private:
     std::vector<Ref<Component>> pendingDestroyComponents_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
+    int systemWalks_ = 0;  // nested walks of systems_ under way
     SceneProvider* sceneProvider_ = nullptr;
     int activeScene_ = -1;
     int pendingScene_ = -1;

@@ -20,7 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/scene/SceneLoader.h"
+#include "tools/PlanPicture.h"
 
 using J = nlohmann::ordered_json;
 namespace fs = std::filesystem;
@@ -130,9 +135,11 @@ struct Map {
     std::map<char, char> markerFloors;
     J controller = J::object();
     J navigation;  // fields of the root's NavMeshSurface; null: the map has none
+    std::string chapterPicture;  // texture name of the home screen's picture of the map
     std::vector<PlacedEntry> placed;
     std::vector<Source> placeFiles;
     std::vector<J> entries;  // as copied into the template, in order
+    std::vector<std::pair<size_t, size_t>> origins;  // per entry: placement file and index in its list
 
     int rowCount() const { return static_cast<int>(rows.size()); }
     int colCount() const { return rows.empty() ? 0 : static_cast<int>(rows[0].size()); }
@@ -235,6 +242,11 @@ void readSettings(Map& m) {
                     s.fail(at + "/" + marker, "a marker character with the floor letter it stands on");
                 else
                     m.markerFloors[marker[0]] = floor.get<std::string>()[0];
+        } else if (key == "chapterPicture") {
+            const std::string name = value.is_string() ? value.get<std::string>() : std::string();
+            if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }))
+                s.fail(at, "a texture name (letters, digits and _)");
+            m.chapterPicture = name;
         } else if (key == "controller") {
             if (!value.is_object()) s.fail(at, "the map controller's fields, as an object");
             m.controller = value;
@@ -242,7 +254,7 @@ void readSettings(Map& m) {
             if (!value.is_object()) s.fail(at, "the navigation surface's fields, as an object");
             m.navigation = value;
         } else {
-            s.fail(at, "unknown key (known: startYaw, toysMax, rooms, markerFloors, controller, navigation)");
+            s.fail(at, "unknown key (known: startYaw, toysMax, rooms, markerFloors, chapterPicture, controller, navigation)");
         }
     }
     for (auto& [marker, floor] : m.markerFloors)
@@ -252,7 +264,7 @@ void readSettings(Map& m) {
 // The names the generator itself gives the root's children.
 const std::set<std::string> kBuiltNames = {"Geometry", "Lights", "Anchors"};
 
-void readPlacements(Map& m) {
+void readPlacements(Map& m, const fs::path& assets) {
     const fs::path dir = m.dir / "place";
     std::vector<fs::path> files;
     if (fs::is_directory(dir))
@@ -288,7 +300,16 @@ void readPlacements(Map& m) {
 
             PlacedEntry placed;
             placed.name = name;
-            placed.templ = e.value("template", std::string());
+            if (e.contains("template")) {
+                // Checked here, so a wrong path is shown where it was written.
+                const J& t = e["template"];
+                const std::string path = t.is_string() ? t.get<std::string>() : std::string();
+                if (path.rfind("templates/", 0) != 0 || path.size() < 15 || path.substr(path.size() - 5) != ".json" ||
+                    path.find("..") != std::string::npos || path.find('\\') != std::string::npos)
+                    s.fail(at + "/template", "a template is a path like \"templates/items/Key.json\" inside the data folder");
+                if (!fs::is_regular_file(assets / path)) s.fail(at + "/template", "no template file " + (assets / path).string());
+                placed.templ = path;
+            }
             if (e.contains("cell")) {
                 const J& cell = e["cell"];
                 if (!cell.is_array() || cell.size() != 2 || !cell[0].is_number_integer() || !cell[1].is_number_integer())
@@ -327,6 +348,7 @@ void readPlacements(Map& m) {
             placed.entry = e;
             m.placed.push_back(std::move(placed));
             m.entries.push_back(std::move(e));
+            m.origins.emplace_back(fileIndex, i);
         }
     }
 }
@@ -504,6 +526,535 @@ J buildMap(const Map& g) {
     return root;
 }
 
+// ---- the plan picture -----------------------------------------------------------------
+
+// What a placed entry is, for its colour and shape on the picture: by the
+// template's folder (items, monsters, zones, rigs), doors apart from items.
+struct Kind {
+    const char* name;
+    const char* legend;
+    Rgba color;
+};
+const Kind kKinds[] = {
+    {"items", "item", rgbaOf("#ffc830")},   {"doors", "door", rgbaOf("#ff8a3d")}, {"monsters", "monster", rgbaOf("#ff4848")},
+    {"zones", "zone", rgbaOf("#c080ff")},   {"rigs", "rig", rgbaOf("#60b0ff")},   {"other", "other object", rgbaOf("#e0e0e0")},
+};
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+const Kind& kindOf(const PlacedEntry& p) {
+    std::string folder;
+    if (p.templ.rfind("templates/", 0) == 0) {
+        const std::string rest = p.templ.substr(10);
+        if (size_t slash = rest.find('/'); slash != std::string::npos) folder = rest.substr(0, slash);
+    }
+    const bool door = lower(p.templ).find("door") != std::string::npos || lower(p.name).find("door") != std::string::npos;
+    for (const Kind& k : kKinds)
+        if (folder == k.name) return door && folder == "items" ? kKinds[1] : k;
+    return door ? kKinds[1] : kKinds[5];
+}
+
+// Templates read for the picture, by path; null when missing or unreadable
+// (the picture then knows the entry only by what it says itself).
+struct TemplateShelf {
+    fs::path assets;
+    std::map<std::string, J> cache;
+    const J& get(const std::string& path) {
+        auto it = cache.find(path);
+        if (it != cache.end()) return it->second;
+        J j = nullptr;
+        const fs::path file = assets / path;
+        if (!path.empty() && path.find("..") == std::string::npos && fs::is_regular_file(file)) {
+            try {
+                j = J::parse(readText(file));
+            } catch (const std::exception&) {
+                j = nullptr;
+            }
+        }
+        return cache[path] = j;
+    }
+};
+
+// A point on the floor in map-local metres, with the heading and scale of
+// the object it belongs to.
+struct Place {
+    double x = 0, z = 0, yaw = 0, sx = 1, sz = 1;
+};
+
+Place childPlace(const Place& parent, const J& child) {
+    Place p = parent;
+    if (child.contains("position") && child["position"].is_array() && child["position"].size() == 3) {
+        const double lx = child["position"][0].get<double>() * parent.sx, lz = child["position"][2].get<double>() * parent.sz;
+        const double rad = parent.yaw * M_PI / 180.0;
+        p.x = parent.x + lx * std::cos(rad) + lz * std::sin(rad);
+        p.z = parent.z - lx * std::sin(rad) + lz * std::cos(rad);
+    }
+    if (child.contains("rotation") && child["rotation"].is_array() && child["rotation"].size() >= 2) p.yaw += child["rotation"][1].get<double>();
+    if (child.contains("scale") && child["scale"].is_array() && child["scale"].size() == 3)
+        p.sx *= child["scale"][0].get<double>(), p.sz *= child["scale"][2].get<double>();
+    return p;
+}
+
+// The children of an object as written, or of the template it instances.
+J childrenOf(const J& o, TemplateShelf& shelf) {
+    J all = J::array();
+    if (o.contains("template") && o["template"].is_string()) {
+        const J& t = shelf.get(o["template"]);
+        if (t.is_object() && t.contains("children") && t["children"].is_array())
+            for (const J& c : t["children"]) all.push_back(c);
+    }
+    if (o.contains("children") && o["children"].is_array())
+        for (const J& c : o["children"]) all.push_back(c);
+    return all;
+}
+
+// Where an object path from `base` lands, following names through children.
+bool resolvePath(const J& base, Place at, const std::string& path, TemplateShelf& shelf, Place& out) {
+    if (path == ".") {
+        out = at;
+        return true;
+    }
+    J current = base;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = path.find('/', start);
+        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        bool found = false;
+        for (const J& c : childrenOf(current, shelf))
+            if (c.value("name", std::string()) == part) {
+                at = childPlace(at, c);
+                current = c;
+                found = true;
+                break;
+            }
+        if (!found) return false;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    out = at;
+    return true;
+}
+
+bool routeKey(const std::string& key) {
+    const std::string k = lower(key);
+    return k.find("point") != std::string::npos || k.find("patrol") != std::string::npos || k.find("move") != std::string::npos ||
+           k.find("route") != std::string::npos || k.find("waypoint") != std::string::npos;
+}
+
+// Every list of object references under a key that names points or a patrol:
+// each is a route through the points it names, resolved by `resolve`.
+template <class Resolve>
+void collectRoutes(const J& v, bool underRouteKey, Resolve& resolve, std::vector<std::vector<Place>>& routes) {
+    if (v.is_object()) {
+        for (auto& [k, x] : v.items()) collectRoutes(x, routeKey(k), resolve, routes);
+    } else if (v.is_array()) {
+        if (underRouteKey && !v.empty() && std::all_of(v.begin(), v.end(), [](const J& x) { return x.is_string(); })) {
+            std::vector<Place> route;
+            for (const J& x : v) {
+                Place p;
+                if (resolve(x.get<std::string>(), p)) route.push_back(p);
+            }
+            if (!route.empty()) routes.push_back(route);
+            return;
+        }
+        for (const J& x : v) collectRoutes(x, underRouteKey, resolve, routes);
+    }
+}
+
+// The footprint of a zone: its box collider's size times its scale, when it has one.
+bool footprint(const J& entry, TemplateShelf& shelf, double& w, double& d) {
+    auto boxSize = [](const J& o, double& sw, double& sd) {
+        if (!o.is_object() || !o.contains("components") || !o["components"].is_array()) return false;
+        for (const J& c : o["components"])
+            if (c.value("class", std::string()) == "BoxCollider") {
+                sw = sd = 1;
+                if (c.contains("size") && c["size"].is_array() && c["size"].size() == 3)
+                    sw = c["size"][0].get<double>(), sd = c["size"][2].get<double>();
+                return true;
+            }
+        return false;
+    };
+    const J& t = entry.contains("template") && entry["template"].is_string() ? shelf.get(entry["template"]) : J(nullptr);
+    double sw = 1, sd = 1;
+    if (!boxSize(entry, sw, sd) && !boxSize(t, sw, sd)) return false;
+    double sx = 1, sz = 1;
+    const J& scale = entry.contains("scale") ? entry["scale"] : (t.is_object() && t.contains("scale") ? t["scale"] : J(nullptr));
+    if (scale.is_array() && scale.size() == 3) sx = scale[0].get<double>(), sz = scale[2].get<double>();
+    w = std::abs(sw * sx), d = std::abs(sd * sz);
+    return true;
+}
+
+void drawPlan(const Map& m, const J& built, TemplateShelf& shelf, const fs::path& file) {
+    constexpr int S = 24, margin = 16, top = 44, legendW = 250;
+    const int planW = m.colCount() * S, planH = m.rowCount() * S;
+    const Rgba wall = rgbaOf("#262a34"), plate = {12, 14, 20, 200}, white = {245, 245, 245, 255};
+    int legendRows = 18 + static_cast<int>(m.rooms.size());
+    for (const Kind& k : kKinds) (void)k, ++legendRows;
+    const int height = std::max(top + planH + margin, top + legendRows * 18 + margin);
+    PlanPicture pic(margin + planW + margin + legendW, height, rgbaOf("#14161e"));
+    auto px = [&](double x) { return margin + (x / kCell + 0.5) * S; };
+    auto py = [&](double z) { return top + (m.rowCount() - 1 - z / kCell + 0.5) * S; };
+    auto tint = [](const J& light, double k) {
+        auto ch = [&](size_t i) { return static_cast<uint8_t>(std::clamp(light[i].get<double>() * k * 255.0, 0.0, 255.0)); };
+        return Rgba{ch(0), ch(1), ch(2), 255};
+    };
+
+    // Floors and walls, a faint line between cells.
+    for (int r = 0; r < m.rowCount(); ++r)
+        for (int c = 0; c < m.colCount(); ++c) {
+            const char f = m.floor(r, c);
+            const Rgba col = f == '#' ? wall : tint(m.rooms.at(f).light, f == '.' ? 0.75 : 0.62);
+            pic.rect(margin + c * S, top + r * S, margin + (c + 1) * S, top + (r + 1) * S, col);
+            if (f != '#') pic.frame(margin + c * S, top + r * S, margin + (c + 1) * S, top + (r + 1) * S, 1, {0, 0, 0, 28});
+        }
+    // Wall faces: a light edge where a wall meets a floor.
+    for (int r = 0; r < m.rowCount(); ++r)
+        for (int c = 0; c < m.colCount(); ++c) {
+            if (m.floor(r, c) != '#') continue;
+            const double x0 = margin + c * S, y0 = top + r * S;
+            const Rgba edge = {150, 156, 175, 255};
+            if (m.floor(r - 1, c) != '#' && r > 0) pic.rect(x0, y0, x0 + S, y0 + 2, edge);
+            if (m.floor(r + 1, c) != '#' && r + 1 < m.rowCount()) pic.rect(x0, y0 + S - 2, x0 + S, y0 + S, edge);
+            if (m.floor(r, c - 1) != '#' && c > 0) pic.rect(x0, y0, x0 + 2, y0 + S, edge);
+            if (m.floor(r, c + 1) != '#' && c + 1 < m.colCount()) pic.rect(x0 + S - 2, y0, x0 + S, y0 + S, edge);
+        }
+
+    // The plan's markers.
+    bool endLabelled = false;
+    std::vector<std::tuple<double, double, std::string, Rgba>> labels;
+    for (int r = 0; r < m.rowCount(); ++r)
+        for (int c = 0; c < m.colCount(); ++c) {
+            const char ch = m.at(r, c);
+            const double cx = margin + (c + 0.5) * S, cy = top + (r + 0.5) * S;
+            if (ch == 'E') {
+                const Rgba green = {60, 230, 90, 255};
+                pic.rect(cx - S / 2 + 2, cy - S / 2 + 2, cx + S / 2 - 2, cy + S / 2 - 2, {60, 230, 90, 150});
+                pic.frame(cx - S / 2 + 2, cy - S / 2 + 2, cx + S / 2 - 2, cy + S / 2 - 2, 2, green);
+                if (!endLabelled) labels.emplace_back(cx - S / 2 + 2, cy - S / 2 - 11, "END", green), endLabelled = true;
+            } else if (ch == 'L') {
+                pic.disc(cx, cy, 3, {255, 245, 200, 255});
+            } else if (ch == 'T') {
+                pic.rect(cx - 6, cy - 4, cx + 6, cy + 4, {255, 224, 112, 255});
+                labels.emplace_back(cx + 8, cy - 4, "TOYS", Rgba{255, 224, 112, 255});
+            } else if (ch == 'D') {
+                pic.polygon({{cx, cy - 7}, {cx + 7, cy}, {cx, cy + 7}, {cx - 7, cy}}, {80, 230, 255, 255});
+                labels.emplace_back(cx + 9, cy - 4, "DRONE", Rgba{80, 230, 255, 255});
+            } else if (ch >= '0' && ch <= '9') {
+                pic.ring(cx, cy, 8, 2.5, {255, 160, 60, 255});
+                pic.text(cx - 2, cy - 4, std::string(1, ch), 1, {255, 190, 110, 255});
+            } else if (ch == 'I') {
+                pic.frame(cx - S / 2 + 3, cy - S / 2 + 3, cx + S / 2 - 3, cy + S / 2 - 3, 2, white);
+            }
+        }
+
+    // Placed entries: zones under everything, then routes, then markers.
+    std::map<std::string, Place> places;
+    std::map<std::string, const J*> objects;
+    for (const PlacedEntry& p : m.placed) {
+        Place at{p.x, p.z, p.yaw, 1, 1};
+        if (p.entry.contains("scale") && p.entry["scale"].is_array() && p.entry["scale"].size() == 3)
+            at.sx = p.entry["scale"][0].get<double>(), at.sz = p.entry["scale"][2].get<double>();
+        places[p.name] = at;
+        objects[p.name] = &p.entry;
+    }
+    // Anchors the plan made, so a route may go through them too.
+    for (const J& c : built["children"])
+        if (c["name"] == "Anchors") {
+            places["Anchors"] = Place{};
+            objects["Anchors"] = &c;
+        }
+    for (const PlacedEntry& p : m.placed) {
+        if (!p.hasPosition || kindOf(p).name != std::string("zones")) continue;
+        double w = 0, d = 0;
+        if (!footprint(p.entry, shelf, w, d)) continue;
+        const double rad = p.yaw * M_PI / 180.0, cx = px(p.x), cy = py(p.z);
+        std::vector<std::pair<double, double>> corners;
+        for (auto [sx, sz] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
+            const double lx = sx * w / 2, lz = sz * d / 2;
+            const double wx = lx * std::cos(rad) + lz * std::sin(rad), wz = -lx * std::sin(rad) + lz * std::cos(rad);
+            corners.emplace_back(cx + wx / kCell * S, cy - wz / kCell * S);
+        }
+        Rgba fill = kKinds[3].color;
+        fill.a = 70;
+        pic.polygon(corners, fill);
+        for (size_t i = 0; i < corners.size(); ++i)
+            pic.line(corners[i].first, corners[i].second, corners[(i + 1) % 4].first, corners[(i + 1) % 4].second, 2, kKinds[3].color);
+    }
+    // Routes the map's controller is given (the intro's walk, monster
+    // targets), drawn in the colour of what their first point belongs to.
+    {
+        auto fromRoot = [&](const std::string& path, Place& out) {
+            const std::string first = path.substr(0, path.find('/'));
+            auto it = objects.find(first);
+            if (it == objects.end()) return false;
+            if (first == path) return out = places[first], true;
+            return resolvePath(*it->second, places[first], path.substr(first.size() + 1), shelf, out);
+        };
+        for (auto& [k, v] : m.controller.items()) {
+            if (!routeKey(k) || !v.is_array() || v.size() < 2) continue;
+            std::vector<std::vector<Place>> routes;
+            collectRoutes(v, true, fromRoot, routes);
+            Rgba c = kKinds[5].color;
+            if (v[0].is_string())
+                for (const PlacedEntry& p : m.placed)
+                    if (v[0].get<std::string>().rfind(p.name + "/", 0) == 0) c = kindOf(p).color;
+            for (const auto& route : routes) {
+                for (size_t i = 0; i + 1 < route.size(); ++i)
+                    pic.line(px(route[i].x), py(route[i].z), px(route[i + 1].x), py(route[i + 1].z), 2, {c.r, c.g, c.b, 200});
+                for (const Place& q : route) pic.disc(px(q.x), py(q.z), 3.5, c);
+            }
+        }
+    }
+    for (const PlacedEntry& p : m.placed) {
+        // A reference in a placed entry starts at the map's root; one in its
+        // template starts at the entry itself.
+        auto fromRoot = [&](const std::string& path, Place& out) {
+            const std::string first = path.substr(0, path.find('/'));
+            auto it = objects.find(first);
+            if (it == objects.end()) return false;
+            if (first == path) return out = places[first], true;
+            return resolvePath(*it->second, places[first], path.substr(first.size() + 1), shelf, out);
+        };
+        auto fromEntry = [&](const std::string& path, Place& out) {
+            return resolvePath(p.entry, places[p.name], path, shelf, out);
+        };
+        std::vector<std::vector<Place>> routes;
+        for (auto& [k, v] : p.entry.items())
+            if (k != "template" && k != "children") collectRoutes(v, routeKey(k), fromRoot, routes);
+        if (p.entry.contains("template") && p.entry["template"].is_string()) {
+            const J& t = shelf.get(p.entry["template"]);
+            if (t.is_object() && t.contains("components")) collectRoutes(t["components"], false, fromEntry, routes);
+        }
+        const Rgba c = kindOf(p).color;
+        for (const auto& route : routes) {
+            for (size_t i = 0; i + 1 < route.size(); ++i)
+                pic.line(px(route[i].x), py(route[i].z), px(route[i + 1].x), py(route[i + 1].z), 2, {c.r, c.g, c.b, 200});
+            for (const Place& q : route) pic.disc(px(q.x), py(q.z), 3.5, c);
+        }
+    }
+    for (const PlacedEntry& p : m.placed) {
+        if (!p.hasPosition) continue;
+        const Kind& k = kindOf(p);
+        const double cx = px(p.x), cy = py(p.z), rad = p.yaw * M_PI / 180.0;
+        const double fx = std::sin(rad), fy = -std::cos(rad);  // facing, in picture pixels
+        const std::string kind = k.name;
+        if (kind == "monsters") {
+            pic.polygon({{cx + fx * 10, cy + fy * 10}, {cx - fx * 6 - fy * 7, cy - fy * 6 + fx * 7}, {cx - fx * 6 + fy * 7, cy - fy * 6 - fx * 7}}, k.color);
+        } else if (kind == "doors") {
+            // Across the way through: the door's width is along its local x.
+            pic.line(cx - fy * 10, cy + fx * 10, cx + fy * 10, cy - fx * 10, 5, k.color);
+        } else if (kind == "items") {
+            pic.disc(cx, cy, 5, k.color);
+            pic.ring(cx, cy, 5, 1.5, {40, 30, 0, 255});
+        } else if (kind == "zones") {
+            pic.ring(cx, cy, 4, 2, k.color);
+        } else if (kind == "rigs") {
+            pic.rect(cx - 6, cy - 6, cx + 6, cy + 6, k.color);
+            pic.line(cx, cy, cx + fx * 12, cy + fy * 12, 2, k.color);
+        } else {
+            pic.polygon({{cx, cy - 5}, {cx + 5, cy}, {cx, cy + 5}, {cx - 5, cy}}, k.color);
+        }
+        labels.emplace_back(cx + 8, cy + 4, p.name, k.color);
+    }
+    // The start last, so nothing hides it.
+    for (int r = 0; r < m.rowCount(); ++r)
+        for (int c = 0; c < m.colCount(); ++c)
+            if (m.at(r, c) == 'P') {
+                const double cx = margin + (c + 0.5) * S, cy = top + (r + 0.5) * S, rad = m.startYaw * M_PI / 180.0;
+                const double fx = std::sin(rad), fy = -std::cos(rad);
+                const Rgba green = {70, 240, 110, 255};
+                pic.disc(cx, cy, 8, green);
+                pic.polygon({{cx + fx * 15, cy + fy * 15}, {cx - fy * 6, cy + fx * 6}, {cx + fy * 6, cy - fx * 6}}, green);
+                // The label on the side away from where the start faces.
+                labels.emplace_back(cx - PlanPicture::textWidth("START", 1) / 2 - fx * 20, cy - 4 - fy * 18, "START", green);
+            }
+    for (auto& [x, y, s, c] : labels) pic.label(x, y, s, 1, c, plate);
+
+    // Title and legend.
+    const std::string title = m.name + "   " + std::to_string(m.colCount()) + " x " + std::to_string(m.rowCount()) + " cells of 5 m, north up";
+    pic.text(margin, 14, title, 2, white);
+    double lx = margin + planW + margin, ly = top;
+    auto legend = [&](const std::string& text, auto drawSwatch) {
+        drawSwatch(lx + 8, ly + 5);
+        pic.text(lx + 22, ly + 1, text, 1, {210, 214, 225, 255});
+        ly += 18;
+    };
+    pic.text(lx, ly, "Rooms", 2, white);
+    ly += 20;
+    legend("wall", [&](double x, double y) { pic.rect(x - 6, y - 6, x + 6, y + 6, wall); pic.frame(x - 6, y - 6, x + 6, y + 6, 1, {150, 156, 175, 255}); });
+    for (auto& [letter, look] : m.rooms) {
+        const Rgba col = tint(look.light, letter == '.' ? 0.75 : 0.62);
+        legend(std::string(letter == '.' ? "corridor" : std::string("room ") + letter) + "  " + look.material,
+               [&](double x, double y) { pic.rect(x - 6, y - 6, x + 6, y + 6, col); });
+    }
+    ly += 8;
+    pic.text(lx, ly, "Marks", 2, white);
+    ly += 20;
+    legend("player start, facing", [&](double x, double y) { pic.disc(x, y, 6, {70, 240, 110, 255}); });
+    legend("end area", [&](double x, double y) { pic.rect(x - 6, y - 6, x + 6, y + 6, {60, 230, 90, 150}); pic.frame(x - 6, y - 6, x + 6, y + 6, 2, {60, 230, 90, 255}); });
+    legend("drone start", [&](double x, double y) { pic.polygon({{x, y - 6}, {x + 6, y}, {x, y + 6}, {x - 6, y}}, {80, 230, 255, 255}); });
+    legend("revive point of checkpoint N", [&](double x, double y) { pic.ring(x, y, 6, 2.5, {255, 160, 60, 255}); });
+    legend("toy sign", [&](double x, double y) { pic.rect(x - 6, y - 4, x + 6, y + 4, {255, 224, 112, 255}); });
+    legend("corridor lamp", [&](double x, double y) { pic.disc(x, y, 3, {255, 245, 200, 255}); });
+    legend("intro doorway", [&](double x, double y) { pic.frame(x - 6, y - 6, x + 6, y + 6, 2, white); });
+    ly += 8;
+    pic.text(lx, ly, "Placed", 2, white);
+    ly += 20;
+    for (const Kind& k : kKinds) {
+        int count = 0;
+        for (const PlacedEntry& p : m.placed) count += &kindOf(p) == &k;
+        legend(std::string(k.legend) + (count == 1 ? "" : "s") + ": " + std::to_string(count), [&](double x, double y) {
+            pic.disc(x, y, 5, k.color);
+        });
+    }
+    legend("route through its points", [&](double x, double y) { pic.line(x - 7, y + 3, x + 7, y - 3, 2, kKinds[2].color); });
+
+    std::string error;
+    fs::create_directories(file.parent_path());
+    if (!pic.save(file.string(), error)) throw SourceError(file.string() + ": " + error);
+    std::printf("wrote %s\n", file.string().c_str());
+}
+
+// ---- the chapter card's picture --------------------------------------------------------
+
+// The map as a small model seen from above and the south-east: floors lit by
+// the map's own lamps, half-height walls so every room shows, the end area
+// glowing and the start marked. Made for the home screen's chapter card.
+void drawChapterPicture(const Map& m, const J& built, const fs::path& file) {
+    constexpr int W = 472, H = 256, corner = 26;
+    // The part of the plan that is not solid wall, with one wall cell round it.
+    int r0 = m.rowCount(), r1 = -1, c0 = m.colCount(), c1 = -1;
+    for (int r = 0; r < m.rowCount(); ++r)
+        for (int c = 0; c < m.colCount(); ++c)
+            if (m.at(r, c) != '#') r0 = std::min(r0, r), r1 = std::max(r1, r), c0 = std::min(c0, c), c1 = std::max(c1, c);
+    r0 = std::max(0, r0 - 1), c0 = std::max(0, c0 - 1), r1 = std::min(m.rowCount() - 1, r1 + 1), c1 = std::min(m.colCount() - 1, c1 + 1);
+    const int rows = r1 - r0 + 1, cols = c1 - c0 + 1;
+    // Cell (c, r) of that part has its top corner at ((c - r) * a, (c + r) * a / 2).
+    const double wallH = 0.9;  // in units of a
+    const double a = std::min((W - 24.0) / (cols + rows), (H - 20.0) / ((cols + rows) / 2.0 + wallH));
+    const double ox = W / 2.0 - (cols - rows) * a / 2, oy = (H - ((cols + rows) * a / 2 + wallH * a)) / 2 + wallH * a;
+    auto sx = [&](double c, double r) { return ox + (c - r) * a; };
+    auto sy = [&](double c, double r) { return oy + (c + r) * a / 2; };
+
+    PlanPicture pic(W, H, rgbaOf("#0c1020"));
+    // A soft vertical gradient behind the model.
+    for (int y = 0; y < H; ++y) {
+        const double t = static_cast<double>(y) / H;
+        pic.rect(0, y, W, y + 1, {static_cast<uint8_t>(22 + 18 * t), static_cast<uint8_t>(27 + 22 * t), static_cast<uint8_t>(52 + 30 * t), 255});
+    }
+
+    // The lamps, in map-local metres, for the floor's light.
+    struct Lamp {
+        double x, z, r, g, b, intensity, range;
+    };
+    std::vector<Lamp> lamps;
+    for (const J& group : built["children"])
+        if (group["name"] == "Lights")
+            for (const J& l : group["children"]) {
+                const J& light = l["components"][0];
+                lamps.push_back({l["position"][0].get<double>(), l["position"][2].get<double>(), light["color"][0].get<double>(),
+                                 light["color"][1].get<double>(), light["color"][2].get<double>(), light["intensity"].get<double>(),
+                                 light["range"].get<double>()});
+            }
+    auto lit = [&](const J& base, double x, double z, double shade) {
+        double lr = 0.42, lg = 0.42, lb = 0.48;  // ambient
+        for (const Lamp& l : lamps) {
+            const double d = std::hypot(x - l.x, z - l.z) / l.range;
+            if (d >= 1) continue;
+            const double k = l.intensity * 0.55 * (1 - d) * (1 - d);
+            lr += l.r * k, lg += l.g * k, lb += l.b * k;
+        }
+        auto ch = [&](size_t i, double light) {
+            return static_cast<uint8_t>(std::clamp(base[i].get<double>() * 0.8 * light * shade * 255.0, 0.0, 255.0));
+        };
+        return Rgba{ch(0, lr), ch(1, lg), ch(2, lb), 255};
+    };
+
+    // Painter's order: the far (north-west) cells first.
+    for (int sum = 0; sum <= rows + cols - 2; ++sum)
+        for (int r = 0; r < rows; ++r) {
+            const int c = sum - r;
+            if (c < 0 || c >= cols) continue;
+            const int pr = r0 + r, pc = c0 + c;
+            const char f = m.floor(pr, pc);
+            const double x = m.x(pc), z = m.z(pr);
+            auto diamond = [&](double lift) {
+                return std::vector<std::pair<double, double>>{{sx(c, r), sy(c, r) - lift},
+                                                              {sx(c + 1, r), sy(c + 1, r) - lift},
+                                                              {sx(c + 1, r + 1), sy(c + 1, r + 1) - lift},
+                                                              {sx(c, r + 1), sy(c, r + 1) - lift}};
+            };
+            if (f != '#') {
+                const bool odd = (pr + pc) % 2;
+                pic.polygon(diamond(0), lit(m.rooms.at(f).light, x, z, odd ? 0.9 : 1.0));
+                const char ch = m.at(pr, pc);
+                const double cx = sx(c + 0.5, r + 0.5), cy = sy(c + 0.5, r + 0.5);
+                if (ch == 'E') {
+                    auto d = diamond(0);
+                    for (auto& p : d) p = {cx + (p.first - cx) * 0.8, cy + (p.second - cy) * 0.8};
+                    pic.polygon(d, {70, 255, 110, 210});
+                } else if (ch == 'P') {
+                    pic.disc(cx, cy - a * 0.35, a * 0.28, {255, 255, 255, 255});
+                    pic.disc(cx, cy - a * 0.35, a * 0.2, {60, 200, 255, 255});
+                }
+                continue;
+            }
+            // Only walls that face a floor are built; the rest is the night around.
+            bool faces = false;
+            for (int dr = -1; dr <= 1 && !faces; ++dr)
+                for (int dc = -1; dc <= 1 && !faces; ++dc) faces = m.at(pr + dr, pc + dc) != '#';
+            if (!faces) continue;
+            const double h = wallH * a;
+            // South-west face (toward +row) and south-east face (toward +col), then the top.
+            pic.polygon({{sx(c, r + 1), sy(c, r + 1) - h}, {sx(c + 1, r + 1), sy(c + 1, r + 1) - h},
+                         {sx(c + 1, r + 1), sy(c + 1, r + 1)}, {sx(c, r + 1), sy(c, r + 1)}},
+                        {120, 126, 146, 255});
+            pic.polygon({{sx(c + 1, r), sy(c + 1, r) - h}, {sx(c + 1, r + 1), sy(c + 1, r + 1) - h},
+                         {sx(c + 1, r + 1), sy(c + 1, r + 1)}, {sx(c + 1, r), sy(c + 1, r)}},
+                        {88, 93, 110, 255});
+            pic.polygon(diamond(h), {176, 182, 200, 255});
+        }
+    pic.roundCorners(corner);
+    std::string error;
+    fs::create_directories(file.parent_path());
+    if (!pic.save(file.string(), error)) throw SourceError(file.string() + ": " + error);
+    std::printf("wrote %s\n", file.string().c_str());
+}
+
+// ---- checking what was written ---------------------------------------------------------
+
+// Builds a written map template with the game's own components, as the game
+// loads it, so a wrong class, field or reference inside a placed entry is
+// found now. A fault inside a placed entry is shown at its place in the
+// placement file; anything else as the loader reports it.
+void checkLoads(const Map& m, const fs::path& assets) {
+    eng::World world;
+    eng::registerRenderAssets(world.assets());
+    // Creatures carry their own looping voices: the build's sounds must resolve too.
+    eng::registerAudioAssets(world.assets());
+    world.assets().setDataDir(assets.string());
+    eng::SceneLoader loader(assets.string());
+    const std::string path = "templates/" + m.name + ".json";
+    std::string error;
+    if (loader.buildTemplate(world, eng::TemplateRef{path}, error)) return;
+    const std::string generated = (assets / path).string() + ":";
+    const size_t at = error.find(": at /children/");
+    if (error.rfind(generated, 0) == 0 && at != std::string::npos) {
+        const size_t start = at + 15, end = error.find_first_not_of("0123456789", start);
+        const size_t child = std::stoul(error.substr(start, end - start));
+        const size_t colon = error.find(": ", end);
+        if (child >= kBuiltNames.size() && child - kBuiltNames.size() < m.origins.size() && colon != std::string::npos) {
+            const auto [file, index] = m.origins[child - kBuiltNames.size()];
+            const std::string rest = error.substr(end, colon - end), message = error.substr(colon + 2);
+            throw SourceError(m.placeFiles[file].at("/objects/" + std::to_string(index) + rest, message));
+        }
+    }
+    throw SourceError(error + " (in the map as written from " + m.dir.string() + ")");
+}
+
 // ---- writing --------------------------------------------------------------------------
 
 // Indented JSON with short lists of plain values on one line, so a position
@@ -575,6 +1126,7 @@ int main(int argc, char** argv) {
         }
     }
     if (out.empty()) out = assets;
+    eng::Log::setEchoLevel(eng::LogLevel::Error);
     const fs::path mapsDir = assets / "maps";
     if (!fs::is_directory(mapsDir)) {
         std::fprintf(stderr, "mapgen: %s: no such folder\n", mapsDir.string().c_str());
@@ -584,6 +1136,7 @@ int main(int argc, char** argv) {
     for (auto& e : fs::directory_iterator(mapsDir))
         if (e.is_directory()) dirs.push_back(e.path());
     std::sort(dirs.begin(), dirs.end());
+    TemplateShelf shelf{assets, {}};
     try {
         for (const fs::path& d : dirs) {
             Map m;
@@ -591,10 +1144,17 @@ int main(int argc, char** argv) {
             m.dir = d;
             readSettings(m);
             readPlan(m);
-            readPlacements(m);
+            readPlacements(m, assets);
+            const J built = buildMap(m);
             std::string text;
-            writeJson(text, buildMap(m), 0);
+            writeJson(text, built, 0);
             writeFile(out / "templates" / (m.name + ".json"), text + "\n");
+            drawPlan(m, built, shelf, out / "maps" / m.name / "plan.png");
+            if (!m.chapterPicture.empty()) drawChapterPicture(m, built, out / "textures" / (m.chapterPicture + ".png"));
+            // Templates the entries name are found beside the output only
+            // when it is the data folder itself.
+            std::error_code ec;
+            if (fs::equivalent(out, assets, ec)) checkLoads(m, assets);
         }
     } catch (const SourceError& e) {
         std::fprintf(stderr, "mapgen: %s\n", e.what());

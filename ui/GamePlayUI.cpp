@@ -1,6 +1,7 @@
 #include "ui/GamePlayUI.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "audio/AudioManager.h"
 #include "core/GameController.h"
@@ -11,7 +12,7 @@
 #include "platform/Log.h"
 #include "platform/TweenSystem.h"
 #include "platform/World.h"
-#include "platform/analytics/Analytics.h"
+#include "platform/render/CameraFilters.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FloatingJoystick.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "player/FixedTouchField.h"
 #include "player/PlayerMovement.h"
+#include "services/TallyEvents.h"
 
 ENG_REGISTER_COMPONENT(GamePlayUI);
 
@@ -106,8 +108,7 @@ void GamePlayUI::methods(eng::MethodVisitor& m) {
     m("ControlItemFutileFly", this, &GamePlayUI::ControlItemFutileFly);
     m("UpdateItemFutile", this, &GamePlayUI::UpdateItemFutile);
     m("UpdateTextConditionNone", this, &GamePlayUI::UpdateTextConditionNone);
-    m.visit({"UpdateTextSpeech", eng::MethodArg::Kind::String,
-             [this](const eng::MethodArg& a) { UpdateTextSpeech(a.s, std::string()); }});
+    m("UpdateTextSpeech", this, &GamePlayUI::UpdateTextSpeech);
     m("EndGame", this, &GamePlayUI::EndGame);
     m("ShowSuggest", this, &GamePlayUI::ShowSuggest);
     m("HideShowSuggest", this, &GamePlayUI::HideShowSuggest);
@@ -174,14 +175,7 @@ void GamePlayUI::hookFootsteps() {
 void GamePlayUI::logLevelEvents() {
     GameController* gc = controller();
     if (!gc) return;
-    const int32_t n = gc->numLevel;
-    eng::Analytics& analytics = eng::Analytics::of(world());
-    const int32_t started = Prefs::LEVEL_START;
-    if (n == started && started <= 2) {
-        Prefs::LEVEL_START = started + 1;
-        analytics.logEvent("START_LEVEL_00" + std::to_string(started + 1));
-    }
-    analytics.logEvent("PLAY_LEVEL_00" + std::to_string(n + 1));
+    TallyEvents::LogInGameOpened(world(), gc->numLevel);
 }
 
 void GamePlayUI::onDisable() {
@@ -189,6 +183,10 @@ void GamePlayUI::onDisable() {
         if (auto* p = gc->playerMovement.get()) world().destroy(&p->gameObject());
         if (eng::GameObject* d = gc->droneObject.get()) world().destroy(d);
         setActive(gc->droneControl, false);
+        // Leaving play from the drone view must not carry its look into the
+        // next screen or map.
+        if (eng::LedTvFilter* f = gc->tvLedFilter.get()) f->setEnabled(false);
+        if (eng::NightVisionFilter* f = gc->nightVisionFilter.get()) f->setEnabled(false);
     }
     if (AudioManager* a = AudioManager::ins.get()) a->checkRandomNnoiseTrask = true;
     if (eng::FloatingJoystick* j = floatingJoystick.get()) j->resetInput();
@@ -232,22 +230,10 @@ void GamePlayUI::setItemIcon(int32_t itemType) {
 }
 
 void GamePlayUI::shake(eng::Transform& t) {
-    // Rewind whatever was playing on this icon so repeated pick-ups never
-    // leave it at a shaken size.
-    world().tweens().killTarget(&t, false);
-    t.setLocalScale({1, 1, 1});
-    constexpr double kTime = 0.5;
-    constexpr float kStrength = 0.5f;
-    constexpr int kVibrato = 10;
-    eng::Ref<eng::Transform> target(&t);
-    world().tweens().value(t, 0, 1, kTime, [target](float k) {
-        eng::Transform* tr = target.get();
-        if (!tr) return;
-        const float amount = kStrength * (1 - k) * std::sin(k * kVibrato * 3.14159265f);
-        tr->setLocalScale({1 + amount, 1 + amount, 1 + amount});
-    }).setEase(eng::Ease::Linear).onComplete([target] {
-        if (eng::Transform* tr = target.get()) tr->setLocalScale({1, 1, 1});
-    });
+    // Rewound first, so repeated pick-ups start from the icon's own size
+    // instead of a half-shaken one.
+    world().tweens().rewindTarget(&t);
+    world().tweens().shakeScale(t, 0.5, 0.5f, /*vibrato=*/10, /*randomness=*/90, /*fadeOut=*/true);
 }
 
 void GamePlayUI::UpdateItem(int32_t value) {
@@ -416,3 +402,15 @@ void GamePlayUI::ActiveGamePlay() {
 }
 
 void GamePlayUI::Hide() { gameObject().setActive(false); }
+
+void GamePlayUI::ShowAdsInGame(bool isShow, float time) {
+    setActive(adsInGame, isShow);
+    eng::Text* t = txtAdsInGame.get();
+    if (!t) return;
+    char buf[32];
+    if (time == std::floor(time))
+        std::snprintf(buf, sizeof buf, "00:0%d", static_cast<int>(time));
+    else
+        std::snprintf(buf, sizeof buf, "00:0%g", static_cast<double>(time));
+    t->setText(buf);
+}

@@ -90,6 +90,9 @@ public:
     void Hide();
     // The play-start step: toy row and play controls.
     void PlayGame();
+    // The warning before a paced interstitial: shown with the seconds left
+    // ("00:03"), or hidden.
+    void ShowAdsInGame(bool isShow, float time);
 
     void fields(eng::FieldVisitor& f) override;
     void methods(eng::MethodVisitor& m) override;

@@ -74,6 +74,9 @@ void HomeUI::PlayGame() {
     UIManager* ui = UIManager::ins.get();
     if (!gc || !ui) return;
     gc->PlayGame();
+    // No map to play (a broken chapter table, said in the log): stay home
+    // rather than open a screen over nothing.
+    if (!gc->inGame || !MapController::ins) return;
     if (Prefs::SAVE_INTROGAME != 0) {
         ui->ShowUI(MenuUI::GamePlay);
         if (GamePlayUI* g = ui->gamePlay.get()) g->UpdateItemFirst(gc->numLevel);

@@ -35,6 +35,27 @@ void Analytics::logEvent(std::string_view name, std::vector<AnalyticsParam> para
     if (!path_.empty()) append(events_.back());
 }
 
+void Analytics::checkAndFixDependencies(std::function<void(DependencyStatus)> done) {
+    dependencyDone_ = std::move(done);
+}
+
+const char* Analytics::dependencyStatusName(DependencyStatus s) {
+    switch (s) {
+        case DependencyStatus::Available: return "Available";
+        case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
+        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
+        case DependencyStatus::UnavailableOther: return "UnavailableOther";
+    }
+    return "?";
+}
+
+void Analytics::beginFrame(World&) {
+    if (!dependencyDone_) return;
+    auto fn = std::move(dependencyDone_);
+    dependencyDone_ = nullptr;
+    fn(reportedDependencies);
+}
+
 int Analytics::count(std::string_view name) const {
     int n = 0;
     for (auto& e : events_)

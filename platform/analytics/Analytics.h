@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -42,6 +43,15 @@ public:
     void logEvent(std::string_view name);
     void logEvent(std::string_view name, std::vector<AnalyticsParam> params);
 
+    // The service's platform dependencies: checked (and repaired where it
+    // can) in the background; `done` runs at the start of a later frame.
+    enum class DependencyStatus { Available, UnavailableDisabled, UnavailableMissing, UnavailableOther };
+    void checkAndFixDependencies(std::function<void(DependencyStatus)> done);
+    // What the local backend reports to that check.
+    DependencyStatus reportedDependencies = DependencyStatus::Available;
+    static const char* dependencyStatusName(DependencyStatus s);
+    void beginFrame(World& world) override;
+
     // Collection switch of the service: while off, events are dropped.
     void setCollectionEnabled(bool on) { collecting_ = on; }
     bool collectionEnabled() const { return collecting_; }
@@ -66,6 +76,7 @@ private:
     std::string path_;
     bool collecting_ = true;
     bool writeFailedReported_ = false;
+    std::function<void(DependencyStatus)> dependencyDone_;
 };
 
 }  // namespace eng

@@ -42,6 +42,10 @@ const bool registered = [] {
                 return ScenarioStatus::ok();
             }
             return ScenarioStatus::bad("analytics takes no argument, or `count NAME`");
+        },
+        [](const std::vector<std::string>& args) {
+            if (args.empty() || (args.size() == 2 && args[0] == "count")) return ScenarioStatus::ok();
+            return ScenarioStatus::bad("analytics takes no argument, or `count NAME`");
         });
     return true;
 }();

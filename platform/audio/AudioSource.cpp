@@ -64,6 +64,7 @@ void AudioSource::play() {
     paused_ = false;
     time_ = 0;
     mainStartPending = true;
+    if (s) s->wake(*this);
 }
 
 void AudioSource::playOneShot(AudioClip* c, float volumeScale) {
@@ -86,7 +87,10 @@ void AudioSource::playOneShot(AudioClip* c, float volumeScale) {
     AudioSystem* s = system;
     if (oneShots[slot].clip && s) s->stopOneShot(*this, slot);
     oneShots[slot] = OneShot{c, volumeScale, 0, -1};
-    if (s && isActiveAndEnabled()) s->startOneShot(*this, slot);
+    if (s && isActiveAndEnabled()) {
+        s->wake(*this);
+        s->startOneShot(*this, slot);
+    }
 }
 
 void AudioSource::pause() {

@@ -54,11 +54,14 @@ public:
     };
     static constexpr size_t kMaxOneShots = 8;
     void advance(double dt);
+    // Whether the system has anything to run for this source.
+    bool busy() const { return mainStartPending || playing_ || activeOneShots() > 0; }
     bool mainPlaying() const { return playing_; }
     int mainChannel = -1;
     bool mainStartPending = false;  // device voice to start
     std::array<OneShot, kMaxOneShots> oneShots{};
     int32_t systemIndex = -1;
+    int32_t awakeIndex = -1;  // in the system's list of sources it visits
     AudioSystem* system = nullptr;  // set while registered
 
 private:

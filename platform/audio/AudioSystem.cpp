@@ -16,13 +16,17 @@ constexpr int kChannels = 64;
 Mix_Chunk* chunkOf(AudioClip* c) { return c ? static_cast<Mix_Chunk*>(c->deviceChunk) : nullptr; }
 }  // namespace
 
-AudioSystem::AudioSystem() { sources_.reserve(128); }
+AudioSystem::AudioSystem() {
+    sources_.reserve(128);
+    awake_.reserve(128);
+}
 
 AudioSystem::~AudioSystem() {
     closeDevice();
     for (AudioSource* s : sources_) {
         s->system = nullptr;
         s->systemIndex = -1;
+        s->awakeIndex = -1;
     }
 }
 
@@ -68,11 +72,28 @@ void AudioSystem::add(AudioSource& s) {
     s.system = this;
     s.systemIndex = int32_t(sources_.size());
     sources_.push_back(&s);
+    if (s.busy()) wake(s);
+}
+
+void AudioSystem::wake(AudioSource& s) {
+    if (s.system != this || s.awakeIndex >= 0) return;
+    s.awakeIndex = int32_t(awake_.size());
+    awake_.push_back(&s);
+}
+
+void AudioSystem::sleep(AudioSource& s) {
+    const size_t i = size_t(s.awakeIndex);
+    if (s.awakeIndex < 0 || i >= awake_.size() || awake_[i] != &s) return;
+    awake_[i] = awake_.back();
+    awake_[i]->awakeIndex = int32_t(i);
+    awake_.pop_back();
+    s.awakeIndex = -1;
 }
 
 void AudioSystem::remove(AudioSource& s) {
     if (s.system != this) return;
     stopVoices(s);
+    sleep(s);
     size_t i = size_t(s.systemIndex);
     if (i < sources_.size() && sources_[i] == &s) {
         sources_[i] = sources_.back();
@@ -175,23 +196,34 @@ void AudioSystem::syncVolume(AudioSource& s) {
 void AudioSystem::lateFrame(World& world) {
     // Sounds run on the wall clock: a slowed or paused game does not stretch them.
     double dt = world.time().unscaledDeltaTime;
-    for (size_t i = 0; i < sources_.size(); ++i) {
-        AudioSource& s = *sources_[i];
+    for (size_t i = 0; i < awake_.size();) {
+        AudioSource& s = *awake_[i];
         if (s.mainStartPending) {
             // Started this frame: it begins to run from the next one.
             if (deviceOpen_) startMain(s);
             else s.mainStartPending = false;
+            ++i;
+            continue;
+        }
+        if (!s.busy()) {
+            // Stopped since the last frame: its voices went with the stop.
+            sleep(s);
             continue;
         }
         bool wasPlaying = s.mainPlaying();
         std::array<AudioClip*, AudioSource::kMaxOneShots> before;
         for (size_t k = 0; k < before.size(); ++k) before[k] = s.oneShots[k].clip;
         s.advance(dt);
-        if (!deviceOpen_) continue;
-        if (wasPlaying && !s.mainPlaying()) stopMain(s);
-        for (size_t k = 0; k < before.size(); ++k)
-            if (before[k] && !s.oneShots[k].clip) haltIfOurs(s.oneShots[k].channel, before[k]);
-        syncVolume(s);
+        if (deviceOpen_) {
+            if (wasPlaying && !s.mainPlaying()) stopMain(s);
+            for (size_t k = 0; k < before.size(); ++k)
+                if (before[k] && !s.oneShots[k].clip) haltIfOurs(s.oneShots[k].channel, before[k]);
+            syncVolume(s);
+        }
+        if (s.busy())
+            ++i;
+        else
+            sleep(s);  // the next source takes its place in the list
     }
 }
 

@@ -11,7 +11,9 @@ class AudioClip;
 
 // Keeps every enabled audio source's state moving in real time and, when a
 // device is open, mirrors it onto mixer channels (start, pause, volume, mute,
-// stop). Headless runs never open the device. When the device cannot open the
+// stop). Only sources with something to run (a clip playing, paused or about
+// to start, or a one-shot) are visited each frame; a silent source costs
+// nothing until it plays again. Headless runs never open the device. When the device cannot open the
 // game plays on silently and the log says so once.
 class AudioSystem : public EngineSystem {
 public:
@@ -35,7 +37,11 @@ public:
     void stopOneShot(AudioSource& s, size_t slot);
     void startOneShot(AudioSource& s, size_t slot);
     void pauseVoices(AudioSource& s, bool paused);
+    // The source has started something: it is visited from now on.
+    void wake(AudioSource& s);
     size_t sourceCount() const { return sources_.size(); }
+    // Sources visited each frame.
+    size_t awakeCount() const { return awake_.size(); }
 
     // The system of the source's world, if any.
     static AudioSystem* of(World& w) { return w.system<AudioSystem>(); }
@@ -45,8 +51,10 @@ private:
     void syncVolume(AudioSource& s);
     bool ensureChunk(AudioClip& c);
     void adoptExisting(World& world);
+    void sleep(AudioSource& s);
 
     std::vector<AudioSource*> sources_;
+    std::vector<AudioSource*> awake_;
     std::vector<AudioClip*> chunked_;  // clips holding a device chunk
     bool deviceOpen_ = false;
     bool warned_ = false;

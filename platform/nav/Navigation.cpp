@@ -193,7 +193,11 @@ void Navigation::remove(NavMeshAgent& a) {
     a.nav_ = nullptr;
 }
 
-void Navigation::pushParams(NavMeshAgent& a) {
+namespace {
+
+// What the crowd steers an agent with, from its fields: it smooths and
+// shortens its path as it goes, and steers round and apart from other agents.
+dtCrowdAgentParams crowdParams(NavMeshAgent& a) {
     dtCrowdAgentParams p{};
     p.radius = std::clamp(a.radius, 0.01f, kMaxAgentRadius);
     p.height = std::max(0.01f, a.height);
@@ -207,6 +211,13 @@ void Navigation::pushParams(NavMeshAgent& a) {
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     p.userData = &a;
+    return p;
+}
+
+}  // namespace
+
+void Navigation::pushParams(NavMeshAgent& a) {
+    const dtCrowdAgentParams p = crowdParams(a);
     a.pushed_[0] = a.speed;
     a.pushed_[1] = a.acceleration;
     a.pushed_[2] = a.radius;
@@ -227,15 +238,7 @@ bool Navigation::place(NavMeshAgent& a) {
         Log::warning("\"" + a.gameObject().path() + "\": agent is not near the navigation mesh and stays put");
         return false;
     }
-    dtCrowdAgentParams p{};
-    p.radius = std::clamp(a.radius, 0.01f, kMaxAgentRadius);
-    p.height = std::max(0.01f, a.height);
-    p.maxAcceleration = std::max(0.0f, a.acceleration);
-    p.maxSpeed = std::max(0.0f, a.speed);
-    p.collisionQueryRange = p.radius * 12.0f;
-    p.pathOptimizationRange = p.radius * 30.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS;
-    p.userData = &a;
+    const dtCrowdAgentParams p = crowdParams(a);
     const int idx = im.crowd->addAgent(nearest, &p);
     if (idx < 0) {
         a.placeFailed_ = true;

@@ -14,14 +14,9 @@ namespace eng {
 class Collider;
 class Rigidbody;
 
-// World position, rotation and (lossy) scale of a transform.
-struct Pose {
-    Vec3 position{0, 0, 0};
-    Quat rotation{1, 0, 0, 0};
-    Vec3 scale{1, 1, 1};
-};
-// Cheaper than going through matrices: the physics step asks for hundreds.
-Pose worldPose(const Transform& t);
+// The transform keeps its world pose until something above it moves, so the
+// step's hundreds of asks cost a look-up each for what stood still.
+inline Pose worldPose(const Transform& t) { return t.worldPose(); }
 
 enum class BodyKind : uint8_t {
     Static,   // never moved so far: meets bodies only

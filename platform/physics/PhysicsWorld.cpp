@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/Assert.h"
 #include "platform/GameObject.h"
@@ -13,6 +14,7 @@
 #include "platform/nav/Navigation.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/physics/RoundedCast.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace eng {
@@ -36,22 +38,28 @@ struct InstallCountingAllocator {
 } gInstallCountingAllocator;
 
 // Broad-phase groups. Static geometry only meets bodies; triggers never meet
-// static geometry or other triggers.
+// static geometry or other triggers. A character controller without a rigid
+// body (and what rides with it) meets only rigid bodies and triggers: its
+// contacts with walls, floors and moved colliders would produce no response
+// and no event, and the controller's own sweeps keep it out of them.
 enum Group : int {
     kGroupStatic = 1 << 6,
     kGroupStaticTrigger = 1 << 7,
-    kGroupBody = 1 << 8,   // rigid bodies, character controllers and what rides with them
+    kGroupBody = 1 << 8,   // rigid bodies and what rides with them
     kGroupMover = 1 << 9,  // solid colliders without a body that scripts have moved
     kGroupMoverTrigger = 1 << 10,
+    kGroupController = 1 << 11,  // solid colliders riding with a controller, no rigid body
 };
 
 int maskOf(int group) {
     switch (group) {
         case kGroupStatic: return kGroupBody;
-        case kGroupStaticTrigger: return kGroupBody | kGroupMover;
-        case kGroupBody: return kGroupStatic | kGroupStaticTrigger | kGroupBody | kGroupMover | kGroupMoverTrigger;
+        case kGroupStaticTrigger: return kGroupBody | kGroupMover | kGroupController;
+        case kGroupBody:
+            return kGroupStatic | kGroupStaticTrigger | kGroupBody | kGroupMover | kGroupMoverTrigger | kGroupController;
         case kGroupMover: return kGroupStaticTrigger | kGroupBody | kGroupMoverTrigger;
-        case kGroupMoverTrigger: return kGroupBody | kGroupMover;
+        case kGroupMoverTrigger: return kGroupBody | kGroupMover | kGroupController;
+        case kGroupController: return kGroupStaticTrigger | kGroupBody | kGroupMoverTrigger;
     }
     return 0;
 }
@@ -79,19 +87,17 @@ float maxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
 }  // namespace
 
-Pose worldPose(const Transform& t) {
-    Pose p{t.localPosition(), t.localRotation(), t.localScale()};
-    for (const Transform* par = t.parent(); par; par = par->parent()) {
-        p.position = par->localRotation() * (par->localScale() * p.position) + par->localPosition();
-        p.rotation = par->localRotation() * p.rotation;
-        p.scale = par->localScale() * p.scale;
-    }
-    return p;
-}
-
 uint64_t PhysicsWorld::libraryAllocations() { return gLibraryAllocations.load(std::memory_order_relaxed); }
 
 // ---- the world -----------------------------------------------------------------
+
+// A solid collider near a controller's move (see moveController).
+struct ControllerObstacle {
+    enum Kind : uint8_t { Box, Segment, General } kind = General;
+    btCollisionObject* object = nullptr;
+    cast::RoundBox box;
+    cast::RoundSegment segment;
+};
 
 struct PhysicsWorldImpl {
     btDefaultCollisionConfiguration config;
@@ -122,6 +128,8 @@ struct PhysicsWorldImpl {
     std::vector<Event> events, dispatching;
     std::vector<Ref<Component>> receivers;
     std::vector<PhysicsBody*> rebuild, promote;
+    std::vector<ControllerObstacle> obstacles;
+    std::vector<btCollisionObject*> queryObjects;
 
     PhysicsWorldImpl() {
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -135,6 +143,8 @@ struct PhysicsWorldImpl {
         receivers.reserve(32);
         rebuild.reserve(16);
         promote.reserve(16);
+        obstacles.reserve(64);
+        queryObjects.reserve(64);
     }
 };
 
@@ -166,6 +176,9 @@ PhysicsWorld& installPhysics(World& world) {
 Vec3 PhysicsWorld::gravity() const { return toVec(impl_->world.getGravity()); }
 void PhysicsWorld::setGravity(const Vec3& g) { impl_->world.setGravity(bt(g)); }
 size_t PhysicsWorld::colliderCount() const { return impl_->bodies.size(); }
+size_t PhysicsWorld::pairCount() const {
+    return static_cast<size_t>(impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
+}
 
 // ---- shapes --------------------------------------------------------------------
 
@@ -248,7 +261,7 @@ void PhysicsWorld::add(Collider& c) {
         b->rigidbody = rb;
     } else if (ridesWithBody) {
         b->kind = BodyKind::Mover;
-        b->group = kGroupBody;
+        b->group = rb ? kGroupBody : kGroupController;
     } else {
         b->kind = BodyKind::Static;
         b->group = kGroupStatic;
@@ -646,6 +659,68 @@ void PhysicsWorld::afterPhysicsStep(World& world) {
 
 namespace {
 
+// Whether a column of a rotation is the world's up axis (either way).
+bool upright(const btVector3& axis) { return std::fabs(axis.y()) > 1 - 1e-5f; }
+
+// The shape of `obj` grown by a vertical segment of half length `segment` and
+// then by `radius` in every direction, where that has a closed form: a box
+// (upright when there is a segment), a sphere, an upright capsule. Other
+// shapes are left to the library (kind General). The library's contact tests
+// and sweeps round a box's edges by its margin inside its size; its rays see
+// the box's sharp corners, so rays ask for `sharpBoxes`.
+ControllerObstacle roundedShape(btCollisionObject* obj, float radius, float segment, bool sharpBoxes = false) {
+    ControllerObstacle o;
+    o.object = obj;
+    const btTransform& xf = obj->getWorldTransform();
+    const btMatrix3x3& m = xf.getBasis();
+    const btCollisionShape* shape = obj->getCollisionShape();
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            int up = -1;
+            for (int k = 0; k < 3 && up < 0; ++k)
+                if (upright(m.getColumn(k))) up = k;
+            if (up < 0 && segment > 0) break;
+            auto* box = static_cast<const btBoxShape*>(shape);
+            o.kind = ControllerObstacle::Box;
+            o.box.center = toVec(xf.getOrigin());
+            for (int k = 0; k < 3; ++k) o.box.axes[k] = toVec(m.getColumn(k));
+            // A capsule's core segment stretches the box upright.
+            o.box.half = toVec(sharpBoxes ? box->getHalfExtentsWithMargin() : box->getHalfExtentsWithoutMargin());
+            if (up >= 0) o.box.half[up] += segment;
+            o.box.radius = radius + (sharpBoxes ? 0.0f : box->getMargin());
+            break;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* cap = static_cast<const btCapsuleShape*>(shape);
+            if (!upright(m.getColumn(cap->getUpAxis()))) break;
+            o.kind = ControllerObstacle::Segment;
+            o.segment.center = toVec(xf.getOrigin());
+            o.segment.halfLength = cap->getHalfHeight() + segment;
+            o.segment.radius = cap->getRadius() + radius;
+            break;
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            auto* sph = static_cast<const btSphereShape*>(shape);
+            o.kind = ControllerObstacle::Segment;
+            o.segment.center = toVec(xf.getOrigin());
+            o.segment.halfLength = segment;
+            o.segment.radius = sph->getRadius() + radius;
+            break;
+        }
+        default: break;
+    }
+    return o;
+}
+
+float signedDistance(const ControllerObstacle& o, const Vec3& p, Vec3& normal) {
+    return o.kind == ControllerObstacle::Box ? cast::signedDistance(o.box, p, normal)
+                                             : cast::signedDistance(o.segment, p, normal);
+}
+float firstContact(const ControllerObstacle& o, const Vec3& from, const Vec3& dir, float maxT, Vec3& normal) {
+    return o.kind == ControllerObstacle::Box ? cast::firstContact(o.box, from, dir, maxT, normal)
+                                             : cast::firstContact(o.segment, from, dir, maxT, normal);
+}
+
 bool queryAccepts(const btCollisionObject* o, LayerMask mask, bool triggers) {
     const PhysicsBody* b = bodyOf(o);
     if (!b) return false;
@@ -693,6 +768,30 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+namespace {
+
+// The colliders whose bounds a ray crosses, filtered as the query asks.
+struct RayGather : btBroadphaseRayCallback {
+    LayerMask mask;
+    bool triggers;
+    std::vector<btCollisionObject*>* out;
+    RayGather(const btVector3& from, const btVector3& to) {
+        const btVector3 d = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = d.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (queryAccepts(obj, mask, triggers)) out->push_back(obj);
+        return true;
+    }
+};
+
+}  // namespace
+
 bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit& hit,
                            QueryTriggers triggers) const {
     const float len = glm::length(ray.direction);
@@ -701,15 +800,52 @@ bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, LayerMask mask, Ra
     const float dist = std::min(maxDistance, 1e6f);
     const btVector3 from = bt(ray.origin), to = bt(ray.origin + dir * dist);
     const bool t = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
-    RayCallback cb(from, to, mask, t);
-    impl_->world.rayTest(from, to, cb);
-    if (!cb.hasHit()) return false;
-    PhysicsBody* b = bodyOf(cb.m_collisionObject);
+    auto& found = impl_->queryObjects;
+    found.clear();
+    RayGather gather(from, to);
+    gather.mask = mask;
+    gather.triggers = t;
+    gather.out = &found;
+    impl_->broadphase.rayTest(from, to, gather);
+
+    // Boxes, spheres and upright capsules in closed form, other shapes as the
+    // library casts them. Like the library's, a ray does not see a shape it
+    // starts inside (the view from within the player's own capsule).
+    RayCallback lib(from, to, mask, t);
+    float best = -1;
+    Vec3 bestNormal(0, 1, 0);
+    btCollisionObject* bestObject = nullptr;
+    for (btCollisionObject* obj : found) {
+        const ControllerObstacle o = roundedShape(obj, 0, 0, /*sharpBoxes=*/true);
+        Vec3 n;
+        if (o.kind != ControllerObstacle::General) {
+            if (signedDistance(o, ray.origin, n) <= 0) continue;
+            const float d = firstContact(o, ray.origin, dir, best < 0 ? dist : best, n);
+            if (d >= 0 && (best < 0 || d < best)) {
+                best = d;
+                bestNormal = n;
+                bestObject = obj;
+            }
+            continue;
+        }
+        if (best >= 0) lib.m_closestHitFraction = best / dist;
+        lib.m_collisionObject = nullptr;
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to), obj, obj->getCollisionShape(),
+                                        obj->getWorldTransform(), lib);
+        if (lib.m_collisionObject) {
+            best = lib.m_closestHitFraction * dist;
+            bestNormal = glm::normalize(toVec(lib.m_hitNormalWorld));
+            bestObject = obj;
+        }
+    }
+    found.clear();
+    PhysicsBody* b = bodyOf(bestObject);
     if (!b) return false;
     hit.collider = b->collider;
-    hit.point = toVec(cb.m_hitPointWorld);
-    hit.normal = glm::normalize(toVec(cb.m_hitNormalWorld));
-    hit.distance = cb.m_closestHitFraction * dist;
+    hit.point = ray.origin + dir * best;
+    hit.normal = bestNormal;
+    hit.distance = best;
     return true;
 }
 
@@ -722,19 +858,67 @@ size_t PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask m
     return overlapImpl(center, radius, mask, &out, triggers);
 }
 
+namespace {
+
+struct AabbGather : btBroadphaseAabbCallback {
+    LayerMask mask;
+    bool triggers;
+    std::vector<btCollisionObject*>* out;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (queryAccepts(obj, mask, triggers)) out->push_back(obj);
+        return true;
+    }
+};
+
+}  // namespace
+
 size_t PhysicsWorld::overlapImpl(const Vec3& center, float radius, LayerMask mask, std::vector<Collider*>* out,
                                  QueryTriggers triggers) const {
-    btSphereShape sphere(std::max(1e-4f, radius));
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
-    OverlapCallback cb;
-    cb.mask = mask;
-    cb.triggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
-    cb.probe = &probe;
-    cb.out = out;
-    impl_->world.contactTest(&probe, cb);
-    return cb.found;
+    const float r = std::max(1e-4f, radius);
+    auto& found = impl_->queryObjects;
+    found.clear();
+    AabbGather gather;
+    gather.mask = mask;
+    gather.triggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
+    gather.out = &found;
+    impl_->broadphase.aabbTest(bt(center - Vec3(r)), bt(center + Vec3(r)), gather);
+
+    // Boxes, spheres and upright capsules in closed form, other shapes
+    // through the library's contact test.
+    std::optional<btSphereShape> sphere;
+    std::optional<btCollisionObject> probe;
+    size_t count = 0;
+    for (btCollisionObject* obj : found) {
+        PhysicsBody* b = bodyOf(obj);
+        const ControllerObstacle o = roundedShape(obj, r, 0);
+        bool touches = false;
+        if (o.kind != ControllerObstacle::General) {
+            Vec3 n;
+            touches = signedDistance(o, center, n) <= 0;
+        } else {
+            if (!probe) {
+                sphere.emplace(r);
+                probe.emplace();
+                probe->setCollisionShape(&*sphere);
+                probe->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
+            }
+            OverlapCallback cb;
+            cb.mask = mask;
+            cb.triggers = gather.triggers;
+            cb.probe = &*probe;
+            impl_->world.contactPairTest(&*probe, obj, cb);
+            touches = cb.found > 0;
+        }
+        if (!touches) continue;
+        if (out) {
+            if (std::find(out->begin(), out->end(), b->collider) != out->end()) continue;
+            out->push_back(b->collider);
+        }
+        ++count;
+    }
+    found.clear();
+    return count;
 }
 
 // ---- character controller ------------------------------------------------------
@@ -742,15 +926,9 @@ size_t PhysicsWorld::overlapImpl(const Vec3& center, float radius, LayerMask mas
 namespace {
 
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    const GameObject* self;
     btVector3 dir;
-    SweepCallback(const btVector3& from, const btVector3& to, const GameObject* s)
-        : ClosestConvexResultCallback(from, to), self(s), dir((to - from).normalized()) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const PhysicsBody* b = bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (!b || b->trigger) return false;
-        return !isUnder(&b->collider->gameObject(), self);
-    }
+    SweepCallback(const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), dir((to - from).normalized()) {}
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -761,15 +939,9 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 };
 
 struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
-    const GameObject* self;
     const btCollisionObject* probe;
     btVector3 push{0, 0, 0};
     float deepest = 0;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const PhysicsBody* b = bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (!b || b->trigger) return false;
-        return !isUnder(&b->collider->gameObject(), self);
-    }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper*, int, int) override {
         const float d = cp.getDistance();
@@ -783,58 +955,145 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// The solid colliders near a controller's move, each as the region its
+// capsule's centre may not enter where that has a closed form (a box standing
+// upright, a sphere, an upright capsule), else left to the library's sweep.
+struct Gather : btBroadphaseAabbCallback {
+    const GameObject* self;
+    float radius, halfSegment;
+    std::vector<ControllerObstacle>* out;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const PhysicsBody* b = bodyOf(obj);
+        if (!b || b->trigger || isUnder(&b->collider->gameObject(), self)) return true;
+        out->push_back(roundedShape(obj, radius, halfSegment));
+        return true;
+    }
+};
+
 }  // namespace
 
 uint32_t PhysicsWorld::moveController(CharacterController& cc, const Vec3& displacement, bool& grounded) {
     PhysicsBody* b = cc.body_;
     grounded = false;
     if (!b) return kCollidedNone;
-    auto& world = impl_->world;
+    auto& im = *impl_;
     const GameObject* self = &cc.gameObject();
-    auto* shape = static_cast<btConvexShape*>(b->shape.get());
+    auto* shape = static_cast<btCapsuleShape*>(b->shape.get());
+    auto& near = im.obstacles;
 
     Pose pose = worldPose(cc.transform());
     const Vec3 offset = pose.rotation * (cc.center * pose.scale);
     Vec3 pos = pose.position + offset;
     const float skin = std::max(1e-3f, cc.skinWidth);
     const float cosSlope = std::cos(glm::radians(std::clamp(cc.slopeLimit, 0.0f, 90.0f)));
+    const float capRadius = shape->getRadius(), capHalf = shape->getHalfHeight();
 
+    const Vec3 horizontal(displacement.x, 0, displacement.z);
+    const float up = std::max(0.0f, displacement.y);
+    const float down = std::max(0.0f, -displacement.y);
+    const bool walking = glm::length(horizontal) > 1e-6f;
+    const float stepUp = walking ? std::max(0.0f, cc.stepOffset) : 0.0f;
+
+    // One broad-phase query for the whole move: the capsule's bounds grown by
+    // how far any part of the move can take it (sliding never goes further
+    // than the request; a slide down a steep slope at most doubles the drop).
+    constexpr float kMargin = 0.1f;
+    Vec3 gatheredAt = pos;
+    auto gather = [&](const Vec3& at) {
+        near.clear();
+        const float across = glm::length(horizontal) + skin + kMargin;
+        const Vec3 lo = at - Vec3(capRadius + across, capHalf + capRadius + 2 * (stepUp + down) + skin + kMargin,
+                                  capRadius + across);
+        const Vec3 hi = at + Vec3(capRadius + across, capHalf + capRadius + up + stepUp + skin + kMargin,
+                                  capRadius + across);
+        Gather g;
+        g.self = self;
+        g.radius = capRadius;
+        g.halfSegment = capHalf;
+        g.out = &near;
+        im.broadphase.aabbTest(bt(lo), bt(hi), g);
+        gatheredAt = at;
+    };
     auto place = [&](const Vec3& p) {
         b->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(p)));
     };
     auto sweep = [&](const Vec3& from, const Vec3& dir, float dist, Vec3& normal) -> float {
         if (dist <= 1e-6f) return -1;
-        const btVector3 f = bt(from), t = bt(from + dir * dist);
-        SweepCallback cb(f, t, self);
-        world.convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), f),
-                              btTransform(btQuaternion::getIdentity(), t), cb, 0);
-        if (!cb.hasHit()) return -1;
-        normal = glm::normalize(toVec(cb.m_hitNormalWorld));
-        return cb.m_closestHitFraction * dist;
+        float best = -1;
+        std::optional<SweepCallback> general;
+        for (const ControllerObstacle& o : near) {
+            Vec3 n;
+            float t = -1;
+            if (o.kind == ControllerObstacle::Box) {
+                t = cast::firstContact(o.box, from, dir, dist, n);
+            } else if (o.kind == ControllerObstacle::Segment) {
+                t = cast::firstContact(o.segment, from, dir, dist, n);
+            } else {
+                const btVector3 f = bt(from), to = bt(from + dir * dist);
+                if (!general) general.emplace(f, to);
+                btCollisionWorld::objectQuerySingle(shape, btTransform(btQuaternion::getIdentity(), f),
+                                                    btTransform(btQuaternion::getIdentity(), to), o.object,
+                                                    o.object->getCollisionShape(), o.object->getWorldTransform(),
+                                                    *general, 0);
+                continue;
+            }
+            if (t >= 0 && (best < 0 || t < best)) {
+                best = t;
+                normal = n;
+            }
+        }
+        if (general) {
+            if (general->hasHit()) {
+                const float t = general->m_closestHitFraction * dist;
+                if (best < 0 || t < best) {
+                    best = t;
+                    normal = glm::normalize(toVec(general->m_hitNormalWorld));
+                }
+            }
+        }
+        return best;
     };
 
+    gather(pos);
     // Whatever moved into us since the last move (or a teleport into a wall)
     // pushes us out first, or every sweep would start stuck.
     for (int it = 0; it < 4; ++it) {
-        place(pos);
-        PenetrationCallback pc;
-        pc.self = self;
-        pc.probe = b->object.get();
-        world.contactTest(b->object.get(), pc);
-        if (pc.deepest <= 1e-4f) break;
-        pos += toVec(pc.push) * 1.01f;
+        float deepest = 0;
+        Vec3 push(0);
+        bool placed = false;
+        for (const ControllerObstacle& o : near) {
+            Vec3 n;
+            float sd = 0;
+            if (o.kind == ControllerObstacle::Box) {
+                sd = cast::signedDistance(o.box, pos, n);
+            } else if (o.kind == ControllerObstacle::Segment) {
+                sd = cast::signedDistance(o.segment, pos, n);
+            } else {
+                if (!placed) place(pos);
+                placed = true;
+                PenetrationCallback pc;
+                pc.probe = b->object.get();
+                im.world.contactPairTest(b->object.get(), o.object, pc);
+                sd = -pc.deepest;
+                n = toVec(pc.push) / std::max(pc.deepest, 1e-12f);
+            }
+            if (-sd > deepest) {
+                deepest = -sd;
+                push = n * (-sd);
+            }
+        }
+        if (deepest <= 1e-4f) break;
+        pos += push * 1.01f;
     }
+    if (glm::length(pos - gatheredAt) > kMargin * 0.5f) gather(pos);
 
     uint32_t flags = kCollidedNone;
-    const Vec3 horizontal(displacement.x, 0, displacement.z);
-    const float up = std::max(0.0f, displacement.y);
-    const float down = std::max(0.0f, -displacement.y);
-    const bool walking = glm::length(horizontal) > 1e-6f;
     Vec3 n(0, 1, 0);
 
     // 1. Up: the requested rise, plus the step height while walking.
     float stepped = 0;
-    const float rise = up + (walking ? std::max(0.0f, cc.stepOffset) : 0.0f);
+    const float rise = up + stepUp;
     if (rise > 0) {
         float d = sweep(pos, kUp, rise, n);
         if (d >= 0) {
@@ -872,7 +1131,8 @@ uint32_t PhysicsWorld::moveController(CharacterController& cc, const Vec3& displ
         if (glm::dot(remaining, horizontal) <= 0) break;
     }
 
-    // 3. Down: back by the step taken and on by the requested fall.
+    // 3. Down: back by the step taken and on by the requested fall. Where it
+    // lands is the ground the move reports.
     const float drop = stepped + down;
     if (drop > 0) {
         float d = sweep(pos, -kUp, drop, n);
@@ -897,8 +1157,9 @@ uint32_t PhysicsWorld::moveController(CharacterController& cc, const Vec3& displ
         }
     }
 
+    near.clear();
     place(pos);
-    world.updateSingleAabb(b->object.get());
+    im.world.updateSingleAabb(b->object.get());
     cc.transform().setPosition(pos - offset);
     b->pose = worldPose(cc.transform());
     return flags;

@@ -77,6 +77,10 @@ public:
     void wake(PhysicsBody& b);
 
     size_t colliderCount() const;
+    // Pairs of colliders whose bounds overlap in the broad phase, each a
+    // candidate for narrow-phase contact work every step (for tests and
+    // benchmarks).
+    size_t pairCount() const;
     // Heap allocations made by the physics library since start-up (for the
     // benchmarks' steady-state check).
     static uint64_t libraryAllocations();

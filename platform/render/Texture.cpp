@@ -9,6 +9,7 @@
 
 #include "platform/Assert.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/render/ShapePainter.h"
 
 namespace eng {
 
@@ -56,17 +57,46 @@ float roundedCoverage(float px, float py, float hx, float hy, float r) {
     return std::clamp(0.5f - dist, 0.0f, 1.0f);
 }
 
+// A whole-number setting, range-checked before it is converted (a JSON 1e12
+// taken straight to int is undefined).
+bool wholeParam(const nlohmann::json& j, const char* key, double def, double lo, double hi, double& out,
+                std::string& error) {
+    auto it = j.find(key);
+    if (it == j.end()) {
+        out = def;
+        return true;
+    }
+    const std::string range = "a whole number " + std::to_string(static_cast<int64_t>(lo)) + ".." +
+                              std::to_string(static_cast<int64_t>(hi));
+    if (!it->is_number()) {
+        error = std::string("at /") + key + ": bad value " + it->dump() + " (" + range + ")";
+        return false;
+    }
+    const double d = it->get<double>();
+    if (!std::isfinite(d) || d != std::floor(d) || d < lo || d > hi) {
+        error = std::string("at /") + key + ": " + it->dump() + " is out of range (" + range + ")";
+        return false;
+    }
+    out = d;
+    return true;
+}
+
 bool generate(Texture& t, const nlohmann::json& j, std::string& error) {
     if (!j.is_object()) {
         error = "a texture description is a JSON object";
         return false;
     }
     const std::string type = j.value("type", std::string("solid"));
-    const int w = j.value("width", 64), h = j.value("height", 64);
-    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) {
-        error = "texture size " + std::to_string(w) + "x" + std::to_string(h) + " is out of range (1..4096)";
+    double wd = 0, hd = 0, cellsD = 0, countD = 0, seedD = 0;
+    if (!wholeParam(j, "width", 64, 1, Texture::kMaxSize, wd, error) ||
+        !wholeParam(j, "height", 64, 1, Texture::kMaxSize, hd, error) ||
+        !wholeParam(j, "cells", 8, 1, Texture::kMaxSize, cellsD, error) ||
+        !wholeParam(j, "count", 8, 1, Texture::kMaxSize, countD, error) ||
+        !wholeParam(j, "seed", 1, 0, 4294967295.0, seedD, error))
         return false;
-    }
+    const int w = static_cast<int>(wd), h = static_cast<int>(hd);
+    const int cellsParam = static_cast<int>(cellsD), countParam = static_cast<int>(countD);
+    const uint32_t seedParam = static_cast<uint32_t>(seedD);
     const Color a = colorField(j, "colorA", colorField(j, "color", Color::white(), error), error);
     const Color b = colorField(j, "colorB", colorField(j, "background", Color::black(), error), error);
     if (!error.empty()) return false;
@@ -75,6 +105,11 @@ bool generate(Texture& t, const nlohmann::json& j, std::string& error) {
     const std::string filter = j.value("filter", std::string(type == "checker" ? "point" : "bilinear"));
     t.filter = filter == "point" ? TextureFilter::Point : TextureFilter::Bilinear;
     t.wrap = j.value("wrap", std::string("repeat")) == "clamp" ? TextureWrap::Clamp : TextureWrap::Repeat;
+    if (type == "shapes") {
+        t.reset(w, h, colorField(j, "background", Color::clear(), error));
+        if (!error.empty()) return false;
+        return ShapePainter::paint(t, j.value("shapes", nlohmann::json::array()), error);
+    }
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -83,7 +118,7 @@ bool generate(Texture& t, const nlohmann::json& j, std::string& error) {
             if (type == "solid") {
                 c = a;
             } else if (type == "checker") {
-                int cells = std::max(1, j.value("cells", 8));
+                const int cells = cellsParam;
                 int cx = static_cast<int>(u * static_cast<float>(cells)), cy = static_cast<int>(v * static_cast<float>(cells));
                 c = ((cx + cy) & 1) ? b : a;
             } else if (type == "gradient") {
@@ -91,11 +126,11 @@ bool generate(Texture& t, const nlohmann::json& j, std::string& error) {
                 c = lerp(from, to, vertical ? v : u);
             } else if (type == "noise") {
                 float scale = j.value("scale", 8.0f);
-                uint32_t seed = j.value("seed", 1u);
+                const uint32_t seed = seedParam;
                 float n = 0.65f * valueNoise(u * scale, v * scale, seed) + 0.35f * valueNoise(u * scale * 2.7f, v * scale * 2.7f, seed + 7);
                 c = lerp(b, a, n);
             } else if (type == "stripes") {
-                int count = std::max(1, j.value("count", 8));
+                const int count = countParam;
                 float s = vertical ? v : u;
                 c = (static_cast<int>(s * static_cast<float>(count)) & 1) ? b : a;
             } else if (type == "circle" || type == "ring") {
@@ -172,6 +207,12 @@ std::unique_ptr<Texture> Texture::fromDescription(std::string_view jsonText, std
 
 std::unique_ptr<Texture> Texture::fromImageFile(const std::string& path, std::string& error) {
     int w = 0, h = 0, n = 0;
+    // The size from the header first: a huge image is refused before it is decoded.
+    if (stbi_info(path.c_str(), &w, &h, &n) && (w > kMaxSize || h > kMaxSize)) {
+        error = path + ": image size " + std::to_string(w) + "x" + std::to_string(h) + " is past " +
+                std::to_string(kMaxSize) + "x" + std::to_string(kMaxSize);
+        return nullptr;
+    }
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
         const char* why = stbi_failure_reason();

@@ -25,12 +25,15 @@ enum class TextureWrap : int32_t { Repeat = 0, Clamp = 1 };
 // Types: solid (color), checker (colorA, colorB, cells), gradient (from, to,
 // "direction": "vertical" | "horizontal"), noise (colorA, colorB, seed,
 // scale), stripes (colorA, colorB, count, "direction"), circle (color,
-// background, feather), ring (color, thickness), roundedRect (color, radius).
+// background, feather), ring (color, thickness), roundedRect (color, radius),
+// shapes (background, shapes: a list painted in order, see ShapePainter.h).
 // A few are built in without a file: White, Black, Grey, Checker, Noise,
 // Circle, Ring, RoundedRect.
 class Texture : public Asset {
 public:
     static constexpr const char* kAssetKind = "texture";
+    // The widest and highest a loaded or generated texture may be, pixels.
+    static constexpr int kMaxSize = 4096;
 
     Texture();
     Texture(int width, int height, Color fill = Color::white());

@@ -4,6 +4,8 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -37,6 +39,33 @@ Key keyFromScancode(SDL_Scancode s) {
 
 void* glProc(const char* name) { return SDL_GL_GetProcAddress(name); }
 
+bool hasEnv(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// Whether the environment names a display SDL can show a window on; `why`
+// says what is missing. A driver asked for by name other than x11 or wayland
+// (offscreen for image tests, kmsdrm on a console) is the caller's choice.
+bool displayNamed(std::string& why) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const std::string d = driver ? driver : "";
+    if (d.empty()) {
+        if (hasEnv("DISPLAY") || hasEnv("WAYLAND_DISPLAY")) return true;
+        why = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return false;
+    }
+    if (d == "x11" && !hasEnv("DISPLAY")) {
+        why = "no display (SDL_VIDEODRIVER is x11 and DISPLAY is not set)";
+        return false;
+    }
+    if (d == "wayland" && !hasEnv("WAYLAND_DISPLAY")) {
+        why = "no display (SDL_VIDEODRIVER is wayland and WAYLAND_DISPLAY is not set)";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Window::Window() : renderer_(std::make_unique<Renderer>()) {}
@@ -46,12 +75,29 @@ Window::~Window() { close(); }
 bool Window::open(World& world, std::string& error, int width, int height, const char* title) {
     if (window_) return true;
     world_ = &world;
+    noDisplay_ = false;
+    // Checked before SDL probes its drivers: without a display it falls back
+    // to an offscreen one, and the game would run unseen at full speed.
+    if (std::string why; !SDL_WasInit(SDL_INIT_VIDEO) && !displayNamed(why)) {
+        noDisplay_ = true;
+        error = "no window can be opened: " + why + "; run on a desktop, under xvfb-run, or with --headless";
+        return false;
+    }
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("no video: ") + SDL_GetError();
             return false;
         }
         weInitedVideo_ = true;
+    }
+    if (const char* d = SDL_GetCurrentVideoDriver(); !hasEnv("SDL_VIDEODRIVER") && d &&
+                                                    (std::string(d) == "offscreen" || std::string(d) == "dummy")) {
+        noDisplay_ = true;
+        error = std::string("no window can be opened: no display answered (SDL fell back to its ") + d +
+                " driver); run on a desktop, under xvfb-run, or with --headless";
+        if (weInitedVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        weInitedVideo_ = false;
+        return false;
     }
     // The GL driver stays loaded for the life of the process: unloading it
     // with each window costs a reload and leaves its allocations nameless.

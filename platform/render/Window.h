@@ -39,6 +39,9 @@ public:
     // Opens the window with its GL context and the renderer; false with
     // `error` (and nothing left open) when there is no video or no GL.
     bool open(World& world, std::string& error, int width = 1280, int height = 720, const char* title = "Keycard");
+    // True after an open that failed because there is no display to show a
+    // window on (SDL would otherwise fall back to an invisible offscreen one).
+    bool noDisplay() const { return noDisplay_; }
     bool isOpen() const { return window_ != nullptr; }
     void close();
 
@@ -78,6 +81,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     bool drawnSincePresent_ = false;
     bool drawnAny_ = false;
+    bool noDisplay_ = false;
     bool frameCap_ = true;
     bool mouseDown_ = false;
     uint64_t lastPresent_ = 0;

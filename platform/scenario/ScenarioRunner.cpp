@@ -1,9 +1,12 @@
 #include "platform/scenario/ScenarioRunner.h"
 
+#include <array>
 #include <charconv>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/ComponentRegistry.h"
@@ -19,12 +22,7 @@ namespace eng {
 
 namespace {
 
-bool parseNumber(std::string_view s, double& out) {
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return false;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
-}
+bool parseNumber(std::string_view s, double& out) { return scenarioNumber(s, out); }
 
 bool parseCount(std::string_view s, int& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -63,13 +61,47 @@ struct MethodFinder : MethodVisitor {
     std::string_view name;
     bool found = false;
     MethodInfo info;
+    // With `arity` set, the operation of the name that takes that many
+    // arguments wins over the first of the name.
+    int arity = -1;
     void visit(const MethodInfo& m) override {
-        if (!found && name == m.name) {
+        if (name != m.name) return;
+        if (!found || (arity >= 0 && static_cast<int>(info.arity()) != arity && static_cast<int>(m.arity()) == arity)) {
             info = m;
             found = true;
         }
     }
 };
+
+std::string argKindsText(const MethodInfo& m) {
+    std::string s;
+    for (size_t i = 0; i < m.arity(); ++i) s += std::string(i ? ", " : "") + methodArgKindName(m.kindAt(i));
+    return s;
+}
+
+// How `pref KEY VALUE` stores VALUE: as the key's declared type, else as
+// the value is written ("1" an int, "1.0" or "1e3" a float).
+ScenarioPrefKind prefKindFor(const std::string& key, const std::string& value) {
+    if (const ScenarioPrefKind* k = ScenarioRegistry::instance().prefKind(key)) return *k;
+    return value.find_first_of(".eE") == std::string::npos ? ScenarioPrefKind::Int : ScenarioPrefKind::Float;
+}
+
+bool prefValue(const std::string& key, const std::string& value, ScenarioPrefKind& kind, double& d, std::string& why) {
+    kind = prefKindFor(key, value);
+    if (!parseNumber(value, d)) {
+        why = "\"" + value + "\" is not a number";
+        return false;
+    }
+    if (kind == ScenarioPrefKind::Int && (d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0)) {
+        why = "\"" + value + "\" is not an int (32 bits) for the int key " + key;
+        return false;
+    }
+    if (kind == ScenarioPrefKind::Float && std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+        why = "\"" + value + "\" is past float range for " + key;
+        return false;
+    }
+    return true;
+}
 
 bool hasField(Component& c, std::string_view name) {
     NameCollector n;
@@ -79,9 +111,10 @@ bool hasField(Component& c, std::string_view name) {
     return false;
 }
 
-bool findMethod(Component& c, std::string_view name, MethodInfo* out = nullptr) {
+bool findMethod(Component& c, std::string_view name, MethodInfo* out = nullptr, int arity = -1) {
     MethodFinder f;
     f.name = name;
+    f.arity = arity;
     c.methods(f);
     if (f.found && out) *out = f.info;
     return f.found;
@@ -180,10 +213,15 @@ bool ScenarioRunner::tokenize(std::string_view line, std::vector<std::string>& o
 }
 
 ScenarioStatus ScenarioRunner::runFile(const std::string& path) {
+    // A folder opens as a stream that reads nothing: an empty script that
+    // would pass without running a line.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return ScenarioStatus::bad(path + ": is a folder, not a scenario");
     std::ifstream in(path);
     if (!in) return ScenarioStatus::bad(path + ": cannot read the scenario");
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) return ScenarioStatus::bad(path + ": cannot read the scenario");
     return runText(ss.str(), path);
 }
 
@@ -229,11 +267,17 @@ ScenarioStatus ScenarioRunner::check(const Line& line) const {
     auto seconds = [&](const std::string& s) -> ScenarioStatus {
         double d;
         if (!parseNumber(s, d) || d < 0) return ScenarioStatus::bad("\"" + s + "\" is not a number of seconds");
+        if (d > kMaxSeconds)
+            return ScenarioStatus::bad(s + " seconds is more than a command may take (" +
+                                       std::to_string(static_cast<int>(kMaxSeconds)) + ")");
         return ScenarioStatus::ok();
     };
-    auto number = [&](const std::string& s) -> ScenarioStatus {
+    auto pixels = [&](const std::string& s) -> ScenarioStatus {
         double d;
         if (!parseNumber(s, d)) return ScenarioStatus::bad("\"" + s + "\" is not a number");
+        if (std::fabs(d) > kMaxPixels)
+            return ScenarioStatus::bad(s + " is further off the screen than a pointer may go (" +
+                                       std::to_string(static_cast<int>(kMaxPixels)) + " pixels)");
         return ScenarioStatus::ok();
     };
     auto key = [&](const std::string& s) -> ScenarioStatus {
@@ -249,6 +293,8 @@ ScenarioStatus ScenarioRunner::check(const Line& line) const {
         if (!(st = argc(1, 1, "frames N"))) return st;
         int f;
         if (!parseCount(t[1], f)) return ScenarioStatus::bad("\"" + t[1] + "\" is not a number of frames");
+        if (f > kMaxFrames)
+            return ScenarioStatus::bad(t[1] + " frames is more than a command may take (" + std::to_string(kMaxFrames) + ")");
         return st;
     }
     if (cmd == "key") {
@@ -263,15 +309,15 @@ ScenarioStatus ScenarioRunner::check(const Line& line) const {
     if (cmd == "pointer") {
         if (n >= 1 && (t[1] == "down" || t[1] == "move")) {
             if (!(st = argc(3, 3, "pointer down|move X Y"))) return st;
-            if (!(st = number(t[2]))) return st;
-            return number(t[3]);
+            if (!(st = pixels(t[2]))) return st;
+            return pixels(t[3]);
         }
         if (n >= 1 && t[1] == "up") return argc(1, 1, "pointer up");
         return ScenarioStatus::bad("usage: pointer down X Y | pointer move X Y | pointer up");
     }
     if (cmd == "drag") {
         if (!(st = argc(3, 3, "drag DX DY SECONDS"))) return st;
-        if (!(st = number(t[1])) || !(st = number(t[2]))) return st;
+        if (!(st = pixels(t[1])) || !(st = pixels(t[2]))) return st;
         return seconds(t[3]);
     }
     if (cmd == "press") {
@@ -284,7 +330,15 @@ ScenarioStatus ScenarioRunner::check(const Line& line) const {
         return st;
     }
     if (cmd == "set") return argc(3, 3, "set PATH FIELD VALUE");
-    if (cmd == "call") return argc(2, 3, "call PATH METHOD [ARGUMENT]");
+    if (cmd == "call") return argc(2, 2 + kMaxMethodArgs, "call PATH METHOD [ARGUMENT ...]");
+    if (cmd == "pref") {
+        if (!(st = argc(2, 2, "pref KEY VALUE"))) return st;
+        ScenarioPrefKind kind;
+        double d;
+        std::string why;
+        if (!prefValue(t[1], t[2], kind, d, why)) return ScenarioStatus::bad(why);
+        return st;
+    }
     if (cmd == "dump") return argc(1, 1, "dump FILE");
     if (cmd == "expect") {
         const char* usage = "usage: expect SUBJECT OP VALUE | expect SUBJECT contains TEXT | expect SUBJECT count TEXT OP N";
@@ -306,11 +360,17 @@ ScenarioStatus ScenarioRunner::check(const Line& line) const {
         if (subject == "pref") return args == 1 ? st : ScenarioStatus::bad("usage: expect pref KEY ...");
         if (subject == "field") return args == 2 ? st : ScenarioStatus::bad("usage: expect field PATH FIELD ...");
         if (subject == "log") return args == 0 ? st : ScenarioStatus::bad("usage: expect log contains|count ...");
-        if (!ScenarioRegistry::instance().subject(subject))
-            return ScenarioStatus::bad("unknown subject \"" + subject + "\"");
+        const ScenarioRegistry& reg = ScenarioRegistry::instance();
+        if (!reg.subject(subject)) return ScenarioStatus::bad("unknown subject \"" + subject + "\"");
+        if (const ScenarioCheck* c = reg.subjectCheck(subject))
+            return (*c)(std::vector<std::string>(t.begin() + 2, t.begin() + static_cast<std::ptrdiff_t>(subjectEnd)));
         return st;
     }
-    if (ScenarioRegistry::instance().command(cmd)) return st;
+    const ScenarioRegistry& reg = ScenarioRegistry::instance();
+    if (reg.command(cmd)) {
+        if (const ScenarioCheck* c = reg.commandCheck(cmd)) return (*c)(std::vector<std::string>(t.begin() + 1, t.end()));
+        return st;
+    }
     return ScenarioStatus::bad("unknown command \"" + cmd + "\"");
 }
 
@@ -450,29 +510,40 @@ ScenarioStatus ScenarioRunner::execute(const Line& line) {
         WorldFieldResolver resolver(world_);
         if (!FieldCodec::fromText(t[3], slot.ptr, *slot.type, resolver, err))
             return ScenarioStatus::bad("cannot set " + std::string(c->className()) + "." + member + ": " + err);
+    } else if (cmd == "pref") {
+        ScenarioPrefKind kind;
+        std::string why;
+        prefValue(t[1], t[2], kind, d, why);
+        if (kind == ScenarioPrefKind::Int) world_.prefs().setInt(t[1], static_cast<int32_t>(d));
+        else world_.prefs().setFloat(t[1], static_cast<float>(d));
     } else if (cmd == "call") {
         std::string member = t[2];
         Component* c = nullptr;
         if (ScenarioStatus st = findComponent(t[1], member, c); !st) return st;
+        const size_t given = t.size() - 3;
         MethodInfo m;
-        if (!findMethod(*c, member, &m))
+        if (!findMethod(*c, member, &m, static_cast<int>(given)))
             return ScenarioStatus::bad(std::string(c->className()) + " has no operation \"" + member + "\"");
-        MethodArg arg;
-        arg.kind = m.argKind;
-        const bool given = t.size() == 4;
-        if ((m.argKind == MethodArg::Kind::None) == given)
-            return ScenarioStatus::bad(std::string(c->className()) + "." + member +
-                                       (given ? " takes no argument" : std::string(" takes an argument (") +
-                                                                          methodArgKindName(m.argKind) + ")"));
-        if (given) {
-            const std::string& a = t[3];
-            switch (m.argKind) {
+        if (m.arity() != given) {
+            const std::string op = std::string(c->className()) + "." + member;
+            if (m.arity() == 0) return ScenarioStatus::bad(op + " takes no argument");
+            if (m.arity() == 1) return ScenarioStatus::bad(op + " takes an argument (" + argKindsText(m) + ")");
+            return ScenarioStatus::bad(op + " takes " + std::to_string(m.arity()) + " arguments (" + argKindsText(m) + ")");
+        }
+        std::array<MethodArg, kMaxMethodArgs> args;
+        for (size_t n = 0; n < given; ++n) {
+            MethodArg& arg = args[n];
+            arg.kind = m.kindAt(n);
+            const std::string& a = t[3 + n];
+            switch (arg.kind) {
                 case MethodArg::Kind::Int:
-                    if (!parseNumber(a, d) || d != std::floor(d)) return ScenarioStatus::bad("\"" + a + "\" is not an int");
+                    if (!parseNumber(a, d) || d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0)
+                        return ScenarioStatus::bad("\"" + a + "\" is not an int (32 bits)");
                     arg.i = static_cast<int32_t>(d);
                     break;
                 case MethodArg::Kind::Float:
-                    if (!parseNumber(a, d)) return ScenarioStatus::bad("\"" + a + "\" is not a float");
+                    if (!parseNumber(a, d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+                        return ScenarioStatus::bad("\"" + a + "\" is not a float");
                     arg.f = static_cast<float>(d);
                     break;
                 case MethodArg::Kind::Bool:
@@ -489,7 +560,7 @@ ScenarioStatus ScenarioRunner::execute(const Line& line) {
                 case MethodArg::Kind::None: break;
             }
         }
-        m.invoke(arg);
+        m.call(args.data());
     } else if (cmd == "expect") {
         return expect(t);
     } else if (cmd == "dump") {
@@ -619,6 +690,16 @@ nlohmann::json ScenarioRunner::dumpState(World& world) {
     nlohmann::json log = nlohmann::json::array();
     for (auto& l : Log::lines()) log.push_back(l.text);
     j["log"] = std::move(log);
+    // Every registered subject that reads without arguments, by the same
+    // registration that `expect` uses, so a new subject is in the dump too.
+    ScenarioRunner reader(world);
+    for (auto& [name, subject] : ScenarioRegistry::instance().subjects()) {
+        if (const ScenarioCheck* check = ScenarioRegistry::instance().subjectCheck(name); check && !(*check)({}))
+            continue;
+        ScenarioValue v;
+        if (!(*subject)(reader, {}, v)) continue;
+        j[name] = v.isList ? nlohmann::json(v.items) : nlohmann::json(v.text);
+    }
     for (auto& [name, section] : ScenarioRegistry::instance().dumpSections()) j[name] = section(world);
     return j;
 }

@@ -20,7 +20,9 @@ class World;
 // a lone #) are comments. The whole script is checked before the first command
 // runs, so a bad line costs no play time.
 //
-// Commands (frames are 1/60 s headless, the window's real frames otherwise):
+// Commands (frames are 1/60 s headless, the window's real frames otherwise;
+// a command takes at most kMaxSeconds or kMaxFrames, and pointer positions and
+// moves stay within kMaxPixels, so every script ends):
 //   wait SECONDS            frames until that many unscaled seconds have passed
 //   frames N
 //   key NAME                down and up before one frame (held for that frame;
@@ -32,12 +34,19 @@ class World;
 //                           first): down, one even move a frame, up
 //   press CLASS.METHOD [N]  clicks the N-th active button bound to it
 //   set PATH FIELD VALUE    FIELD may be "a[1].b" or "Class.field"
-//   call PATH METHOD [ARG]
+//   call PATH METHOD [ARG ...]
+//                           a declared operation with as many arguments as
+//                           given (up to kMaxMethodArgs): ints, floats,
+//                           true/false, strings, object paths
+//   pref KEY VALUE          writes a preference before or between frames:
+//                           an int or a float as the game declares the key
+//                           (ScenarioRegistry::addPrefKey), else as written
+//                           ("1" an int, "1.0" a float); saved like any write
 //   expect SUBJECT OP VALUE | SUBJECT contains TEXT | SUBJECT count TEXT OP N
 //                           subjects: pref KEY, field PATH FIELD, log, and the
 //                           registered ones; count counts the lines that hold
 //                           TEXT as a whole (not as part of a longer name)
-//   dump FILE
+//   dump FILE               the state as JSON (see dumpState)
 //
 // Statuses: 0 ran to its end with every expectation held; 1 an expectation (or
 // a command that depends on the game's state, like `press`) failed and the run
@@ -48,6 +57,12 @@ public:
     // Advances the world by one frame. The default is a headless frame of
     // 1/60 s; the window passes its own (events, step, draw).
     using StepFn = std::function<void(World&)>;
+
+    // The most one command may take: an hour of play.
+    static constexpr double kMaxSeconds = 3600;
+    static constexpr int kMaxFrames = 216000;
+    // The furthest a pointer position or a drag may reach, reference pixels.
+    static constexpr double kMaxPixels = 100000;
     explicit ScenarioRunner(World& world, StepFn step = {});
 
     ScenarioStatus runFile(const std::string& path);
@@ -71,8 +86,10 @@ public:
     // component of that class. Sets `member` to what is left to look up.
     ScenarioStatus findComponent(const std::string& path, std::string& member, Component*& out);
 
-    // The state as JSON: frame, game time, build index, preferences, the log
-    // and every registered section.
+    // The state as JSON: frame, game time, build index, preferences, the log,
+    // the value of every registered subject that reads without arguments
+    // (under its name: a string, or an array for a list), and every
+    // registered dump section.
     static nlohmann::json dumpState(World& world);
     static bool writeDump(World& world, const std::string& path, std::string& error);
 

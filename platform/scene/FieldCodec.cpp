@@ -70,10 +70,17 @@ std::string expected(const FieldType& type, const Json& got) {
     return std::string("expected ") + type.name + ", got " + jsonKindName(got);
 }
 
+// A JSON number a float can hold (1e39 cannot: converting it is undefined).
+bool fitsFloat(const Json& v) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 bool readFloats(const Json& v, float* out, size_t n, std::string& error) {
     if (!v.is_array() || v.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
-        if (!v[i].is_number()) return false;
+        if (!fitsFloat(v[i])) return false;
         out[i] = v[i].get<float>();
     }
     return true;
@@ -167,6 +174,10 @@ bool FieldCodec::fromJson(const Json& v, void* ptr, const FieldType& type, Field
         case FieldKind::Float:
             if (!v.is_number()) {
                 error = expected(type, v);
+                return false;
+            }
+            if (!fitsFloat(v)) {
+                error = "number " + v.dump() + " does not fit in a float";
                 return false;
             }
             *static_cast<float*>(ptr) = v.get<float>();

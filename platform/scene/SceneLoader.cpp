@@ -288,6 +288,23 @@ private:
     }
 
     std::unique_ptr<GameObject> buildObject(const Json& j, const std::string& at) {
+        // Each level of children (and each template instance) is a call here:
+        // a file nested thousands deep would run the stack out.
+        struct Level {
+            int& d;
+            explicit Level(int& depth) : d(++depth) {}
+            ~Level() { --d; }
+        } level(depth_);
+        if (depth_ > SceneLoader::kMaxDepth) {
+            fail(at, "objects nest deeper than " + std::to_string(SceneLoader::kMaxDepth) +
+                         " levels (children and template instances together)");
+            return nullptr;
+        }
+        if (++objects_ > SceneLoader::kMaxObjects) {
+            fail(at, "more than " + std::to_string(SceneLoader::kMaxObjects) +
+                         " objects in one scene or template instance, templates expanded");
+            return nullptr;
+        }
         if (!j.is_object()) {
             fail(at, std::string("expected an object, got ") + jsonKindName(j));
             return nullptr;
@@ -308,6 +325,7 @@ private:
             }
             obj = instantiate(t->get<std::string>(), at + "/template");
             if (!obj) return nullptr;
+            --objects_;  // the instance is the template's root, counted there
         } else {
             if (j.contains("overrides")) {
                 fail(at + "/overrides", "overrides belong to template instances (an object with \"template\")");
@@ -472,6 +490,8 @@ private:
     const Document* doc_ = nullptr;
     Scope* scope_ = nullptr;
     std::vector<std::string> stack_;
+    int depth_ = 0;
+    size_t objects_ = 0;
 };
 
 }  // namespace
@@ -485,6 +505,13 @@ const SceneLoader::Document* SceneLoader::document(const std::string& path, std:
     auto doc = std::make_unique<Document>();
     doc->path = path;
     doc->fullPath = (fs::path(dataDir_) / path).string();
+    // Names are relative to the data folder and stay inside it, as asset names do.
+    bool inside = !path.empty() && fs::path(path).is_relative();
+    for (const fs::path& part : fs::path(path)) inside = inside && part != "..";
+    if (!inside) {
+        error = "\"" + path + "\" is outside the data folder (name files relative to it, without \"..\")";
+        return nullptr;
+    }
     std::error_code ec;
     if (!fs::is_regular_file(doc->fullPath, ec)) {
         error = doc->fullPath + ": no such file";

@@ -14,8 +14,17 @@ namespace eng {
 // refused whole: its objects are built detached, every reference is resolved,
 // and only then does the world get them. Parsed files are cached, so
 // instantiating a template at run time reads no file after the first time.
+//
+// Limits, past which a file is refused with the located error: objects nest at
+// most kMaxDepth levels (a template instance adds one level to its objects'
+// depth where it is placed), and one scene, or one template instantiated at run time, builds at
+// most kMaxObjects objects with its templates expanded. Files are named
+// relative to the data folder and never reach outside it.
 class SceneLoader : public SceneProvider {
 public:
+    static constexpr int kMaxDepth = 100;
+    static constexpr size_t kMaxObjects = 50000;
+
     explicit SceneLoader(std::string dataDir = "assets");
 
     // Reads the build list (build.json); false with `error` when it is missing

@@ -35,6 +35,7 @@ bool Settings::load(const std::string& path, std::string& error) {
         }
     }
     values_ = std::move(values);
+    path_ = path;
     return true;
 }
 
@@ -58,6 +59,53 @@ bool Settings::getBool(std::string_view key, bool def) const {
     if (it->second == "true" || it->second == "1") return true;
     if (it->second == "false" || it->second == "0") return false;
     return def;
+}
+
+std::string Settings::where(std::string_view key) const {
+    return (path_.empty() ? std::string("settings") : path_) + ": setting \"" + std::string(key) + "\"";
+}
+
+bool Settings::readNumber(std::string_view key, double& out, std::string& error) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return true;
+    const std::string& s = it->second;
+    double d = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), d);
+    if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) {
+        error = where(key) + " wants a number, not \"" + s + "\"";
+        return false;
+    }
+    out = d;
+    return true;
+}
+
+bool Settings::readBool(std::string_view key, bool& out, std::string& error) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return true;
+    if (it->second == "true") out = true;
+    else if (it->second == "false") out = false;
+    else {
+        error = where(key) + " wants true or false, not \"" + it->second + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool Settings::readString(std::string_view key, std::string& out, std::string& error) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return true;
+    out = it->second;
+    return true;
+}
+
+bool Settings::requireString(std::string_view key, std::string& out, std::string& error) const {
+    auto it = values_.find(key);
+    if (it == values_.end() || it->second.empty()) {
+        error = where(key) + " is missing";
+        return false;
+    }
+    out = it->second;
+    return true;
 }
 
 }  // namespace eng

@@ -22,9 +22,21 @@ public:
     double getNumber(std::string_view key, double def = 0) const;
     bool getBool(std::string_view key, bool def = false) const;
     void set(std::string key, std::string value) { values_[std::move(key)] = std::move(value); }
+
+    // Strict readers for settings a build must get right: an absent key
+    // leaves `out` as it is (optional) or is an error (required); a value of
+    // the wrong kind is an error. Errors name the file and the key.
+    bool readNumber(std::string_view key, double& out, std::string& error) const;
+    bool readBool(std::string_view key, bool& out, std::string& error) const;
+    bool readString(std::string_view key, std::string& out, std::string& error) const;
+    bool requireString(std::string_view key, std::string& out, std::string& error) const;
+    // "FILE: setting \"KEY\"" for messages; the file reads "settings" when none was loaded.
+    std::string where(std::string_view key) const;
+    const std::string& path() const { return path_; }
     const std::map<std::string, std::string, std::less<>>& values() const { return values_; }
 
 private:
+    std::string path_;
     std::map<std::string, std::string, std::less<>> values_;
 };
 

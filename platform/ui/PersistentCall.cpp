@@ -6,6 +6,62 @@
 
 namespace eng {
 
+namespace {
+
+MethodArg argumentOf(CallArgKind kind, int32_t i, float f, bool b, const std::string& s, const Ref<GameObject>& o,
+                     const MethodArg* dynamic) {
+    MethodArg a;
+    switch (kind) {
+        case CallArgKind::None: break;
+        case CallArgKind::Int: a.kind = MethodArg::Kind::Int; a.i = i; break;
+        case CallArgKind::Float: a.kind = MethodArg::Kind::Float; a.f = f; break;
+        case CallArgKind::Bool: a.kind = MethodArg::Kind::Bool; a.b = b; break;
+        case CallArgKind::String:
+        case CallArgKind::TwoStrings: a.kind = MethodArg::Kind::String; a.s = s; break;
+        case CallArgKind::Object: a.kind = MethodArg::Kind::Object; a.object = o; break;
+        case CallArgKind::Dynamic:
+            if (dynamic) a = *dynamic;
+            break;
+    }
+    return a;
+}
+
+std::string kindsText(const std::array<MethodArg, kMaxMethodArgs>& args, size_t n) {
+    if (n == 0) return "none";
+    if (n > args.size()) return std::to_string(n) + " arguments";
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += std::string(s.empty() ? "" : ", ") + methodArgKindName(args[i].kind);
+    return s;
+}
+
+}  // namespace
+
+void CallArgument::fields(FieldVisitor& f) {
+    f("argKind", argKind);
+    f("intArgument", intArgument);
+    f("floatArgument", floatArgument);
+    f("boolArgument", boolArgument);
+    f("stringArgument", stringArgument);
+    f("objectArgument", objectArgument);
+}
+
+MethodArg CallArgument::argument(const MethodArg* dynamic) const {
+    return argumentOf(argKind, intArgument, floatArgument, boolArgument, stringArgument, objectArgument, dynamic);
+}
+
+size_t PersistentCall::arguments(std::array<MethodArg, kMaxMethodArgs>& out, const MethodArg* dynamic) const {
+    if (argKind == CallArgKind::None && extraArguments.empty()) return 0;
+    size_t n = 0;
+    out[n++] = argument(dynamic);
+    if (argKind == CallArgKind::TwoStrings) {
+        out[n].kind = MethodArg::Kind::String;
+        out[n++].s = stringArgument2;
+    }
+    for (size_t i = 0; i < extraArguments.size(); ++i, ++n)
+        if (n < out.size()) out[n] = extraArguments[i].argument(dynamic);
+    return n;
+}
+
 void PersistentCall::fields(FieldVisitor& f) {
     f("target", target);
     f("component", component);
@@ -15,23 +71,13 @@ void PersistentCall::fields(FieldVisitor& f) {
     f("floatArgument", floatArgument);
     f("boolArgument", boolArgument);
     f("stringArgument", stringArgument);
+    f("stringArgument2", stringArgument2);
     f("objectArgument", objectArgument);
+    f("extraArguments", extraArguments);
 }
 
 MethodArg PersistentCall::argument(const MethodArg* dynamic) const {
-    MethodArg a;
-    switch (argKind) {
-        case CallArgKind::None: break;
-        case CallArgKind::Int: a.kind = MethodArg::Kind::Int; a.i = intArgument; break;
-        case CallArgKind::Float: a.kind = MethodArg::Kind::Float; a.f = floatArgument; break;
-        case CallArgKind::Bool: a.kind = MethodArg::Kind::Bool; a.b = boolArgument; break;
-        case CallArgKind::String: a.kind = MethodArg::Kind::String; a.s = stringArgument; break;
-        case CallArgKind::Object: a.kind = MethodArg::Kind::Object; a.object = objectArgument; break;
-        case CallArgKind::Dynamic:
-            if (dynamic) a = *dynamic;
-            break;
-    }
-    return a;
+    return argumentOf(argKind, intArgument, floatArgument, boolArgument, stringArgument, objectArgument, dynamic);
 }
 
 void invokePersistentCalls(const std::vector<PersistentCall>& calls, const std::string& owner, const MethodArg* dynamic) {
@@ -58,10 +104,11 @@ void invokePersistentCalls(const std::vector<PersistentCall>& calls, const std::
         }
         // Copy what is needed before the call: the call may destroy the caller.
         std::string method = c.method;
-        MethodArg arg = c.argument(dynamic);
-        if (!comp->invokeMethod(method, arg))
+        std::array<MethodArg, kMaxMethodArgs> args;
+        const size_t n = c.arguments(args, dynamic);
+        if (n > args.size() || !comp->invokeMethod(method, args.data(), n))
             Log::warning(owner + ": call " + std::to_string(i) + ": " + c.component + " has no operation " + method +
-                         " taking " + methodArgKindName(arg.kind));
+                         " taking " + kindsText(args, n));
     }
 }
 

@@ -28,6 +28,16 @@ TEST_F(GameManagerTest, FirstFrameTargetsSixtyAndDebugKeysWriteThePrefs) {
     EXPECT_EQ(Prefs::SAVE_TOYS, 5);
 }
 
+TEST_F(GameManagerTest, DebugKeysStopAtTheTopOfTheIntegerRange) {
+    w.frames(1);
+    Prefs::LEVEL = INT32_MAX;
+    Prefs::SAVE_TOYS = INT32_MAX - 2;
+    tap(eng::Key::K);
+    tap(eng::Key::O);
+    EXPECT_EQ(Prefs::LEVEL, INT32_MAX);
+    EXPECT_EQ(Prefs::SAVE_TOYS, INT32_MAX);
+}
+
 TEST_F(GameManagerTest, BookedToysRaiseTheCountAndTheSignUntilThePrice) {
     w.gc->PlayChapter(0);
     MapController* mc = w.map();

@@ -186,6 +186,31 @@ TEST_F(MapControllerTest, SkippingAtAnyMomentEndsInPlayWithTheRigPutAway) {
     }
 }
 
+// The intro belongs to its map: a map that goes away mid-intro, while a step
+// waits on a tween or on the clock, takes the rest of the intro with it.
+TEST_F(MapControllerTest, AMapGoneMidIntroRunsNoLaterStep) {
+    for (bool destroyed : {false, true})
+        for (double at : {0.2, 5.0, 9.0, 10.0, 13.0, 15.2, 17.0, 25.0}) {
+            SCOPED_TRACE(std::string(destroyed ? "destroyed" : "deactivated") + " at " + std::to_string(at));
+            IntroWorld w;
+            w.startIntro();
+            w.seconds(at);
+            const int cam = w.activeCam();
+            eng::GameObject& map = w.map()->gameObject();
+            if (destroyed)
+                w.world.destroy(&map);
+            else
+                map.setActive(false);
+            w.seconds(32);
+            EXPECT_TRUE(w.intro->gameObject().activeSelf()) << "the intro never ended on its own";
+            EXPECT_FALSE(w.gamePlay->gameObject().activeSelf());
+            if (!destroyed) {
+                EXPECT_EQ(w.activeCam(), cam) << "no camera step ran after the map went";
+            }
+            EXPECT_EQ(w.world.tweens().activeCount(), 0u);
+        }
+}
+
 TEST_F(MapControllerTest, ColourPuzzleCompletesOnlyWithEveryPieceSolved) {
     IntroWorld w;
     w.gc->PlayChapter(0);

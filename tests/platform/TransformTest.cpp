@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/TweenSystem.h"
 #include "platform/World.h"
 
 using eng::Vec3;
@@ -147,4 +150,109 @@ TEST(Camera, ViewportRaysAndTheirInverse) {
 
     o->setTag("Untagged");
     EXPECT_EQ(eng::Camera::main(w), nullptr);
+}
+
+namespace {
+
+// The world matrix worked out afresh from the local values up the chain, as
+// a cache must always agree with.
+eng::Mat4 freshWorld(const eng::Transform& t) {
+    eng::Mat4 m = t.localMatrix();
+    for (const eng::Transform* p = t.parent(); p; p = p->parent()) m = p->localMatrix() * m;
+    return m;
+}
+eng::Quat freshRotation(const eng::Transform& t) {
+    eng::Quat q = t.localRotation();
+    for (const eng::Transform* p = t.parent(); p; p = p->parent()) q = p->localRotation() * q;
+    return q;
+}
+void expectUpToDate(const eng::Transform& t) {
+    const eng::Mat4 want = freshWorld(t);
+    const eng::Mat4& got = t.localToWorld();
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_NEAR(got[c][r], want[c][r], 1e-4f) << c << "," << r;
+    expectNear(t.position(), Vec3(want[3]));
+    const eng::Quat q = freshRotation(t);
+    EXPECT_GT(std::fabs(glm::dot(t.rotation(), q)), 1 - 1e-5f);
+    Vec3 s = t.localScale();
+    for (const eng::Transform* p = t.parent(); p; p = p->parent()) s = p->localScale() * s;
+    expectNear(t.lossyScale(), s);
+}
+
+}  // namespace
+
+// World values are cached; every way of changing a transform, or one above
+// it, must reach the whole subtree below.
+TEST(Transform, EveryWriteReachesTheCachedWorldValuesBelowIt) {
+    eng::World w;
+    eng::GameObject* root = w.createObject("Root");
+    eng::GameObject* mid = w.createObject("Mid", root);
+    eng::GameObject* leaf = w.createObject("Leaf", mid);
+    eng::GameObject* other = w.createObject("Other");
+    root->transform().setPosition({1, 2, 3});
+    mid->transform().setLocalPosition({0, 1, 2});
+    mid->transform().setLocalEulerAngles({10, 20, 30});
+    mid->transform().setLocalScale({1, 2, 3});
+    leaf->transform().setLocalPosition({0.5f, 0, -1});
+    other->transform().setPosition({-4, 0, 4});
+    other->transform().setEulerAngles({0, 45, 0});
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"root local position", [&] { root->transform().setLocalPosition({3, 0, 1}); }},
+        {"root local rotation", [&] { root->transform().setLocalRotation(eng::eulerToQuat({0, 70, 0})); }},
+        {"root local euler angles", [&] { root->transform().setLocalEulerAngles({5, 0, 15}); }},
+        {"root local scale", [&] { root->transform().setLocalScale({2, 1, 0.5f}); }},
+        {"root world position", [&] { root->transform().setPosition({-1, 4, 2}); }},
+        {"root world rotation", [&] { root->transform().setRotation(eng::eulerToQuat({0, -30, 0})); }},
+        {"root euler angles", [&] { root->transform().setEulerAngles({20, 10, 0}); }},
+        {"root translated", [&] { root->transform().translate({0.5f, 0.5f, 0.5f}); }},
+        {"root looking at a point", [&] { root->transform().lookAt({10, 0, -3}); }},
+        {"middle moved", [&] { mid->transform().setLocalPosition({1, 1, 1}); }},
+        {"middle under another parent, world kept", [&] { mid->setParent(other, true); }},
+        {"middle under another parent, local kept", [&] { mid->setParent(root, false); }},
+        {"middle made a root", [&] { mid->setParent(nullptr, true); }},
+        {"middle back under the root", [&] { mid->setParent(root, false); }},
+        {"leaf moved under a parent moved before", [&] {
+             root->transform().setLocalPosition({0, 0, 9});
+             leaf->transform().setLocalPosition({1, 1, 1});
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Read everything first, so the caches are clean.
+        for (auto* o : {root, mid, leaf, other}) (void)o->transform().localToWorld();
+        EXPECT_FALSE(leaf->transform().worldDirty());
+        c.change();
+        for (auto* o : {root, mid, leaf, other}) {
+            SCOPED_TRACE(o->name());
+            expectUpToDate(o->transform());
+        }
+    }
+
+    // A detached tree read before it is added under a moved parent.
+    auto loose = std::make_unique<eng::GameObject>("Loose");
+    loose->transform().setLocalPosition({0, 0, 1});
+    (void)loose->transform().position();
+    eng::GameObject* added = leaf->addChild(std::move(loose));
+    expectUpToDate(added->transform());
+}
+
+// Tweens write through the same setters: a child follows a tweened parent
+// frame by frame.
+TEST(Transform, ChildrenFollowATweenedParent) {
+    eng::World w;
+    eng::GameObject* door = w.createObject("Door");
+    eng::GameObject* handle = w.createObject("Handle", door);
+    handle->transform().setLocalPosition({0.8f, 1, 0});
+    w.tweens().move(door->transform(), {4, 0, 0}, 0.5);
+    w.tweens().rotate(door->transform(), {0, 90, 0}, 0.5);
+    for (int i = 0; i < 40; ++i) {
+        (void)handle->transform().position();
+        w.step(1.0 / 60);
+        expectUpToDate(handle->transform());
+    }
+    expectNear(handle->transform().position(), {4, 1, -0.8f}, 1e-3f);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "Spy.h"
 #include "platform/Log.h"
@@ -458,4 +460,156 @@ TEST_F(TweenTest, PausedTweenKeepsItsPlace) {
     t.play();
     frames(30);
     EXPECT_EQ(tr().localPosition().x, 1);
+}
+
+// ---- awaiting a tween from a routine -------------------------------------------
+
+namespace {
+
+// Notes when the coroutine frame that holds it is destroyed, so a test sees
+// that a cancelled routine was freed and not left suspended.
+struct FrameGone {
+    Journal* j;
+    ~FrameGone() { j->add("frame gone"); }
+};
+
+eng::Routine awaitOne(Journal* j, Tween t) {
+    FrameGone g{j};
+    j->add("waiting");
+    co_await t;
+    j->add("after");
+}
+
+eng::Routine awaitTwo(Journal* j, eng::Transform* tr) {
+    co_await tr->gameObject().world()->tweens().localMove(*tr, {1, 0, 0}, 0.5);
+    j->add("first");
+    co_await tr->gameObject().world()->tweens().localMove(*tr, {2, 0, 0}, 0.5).setEase(Ease::Linear);
+    j->add("second");
+}
+
+}  // namespace
+
+TEST_F(TweenTest, AwaitedTweenResumesTheRoutineInTheFrameItCompletesAfterItsCallback) {
+    Spy* spy = addSpy(world.createObject("Runner"), j, "r");
+    spy->startRoutine(awaitOne(&j, tweens().localMove(tr(), {1, 0, 0}, 0.5).onComplete([&] { j.add("callback"); })));
+    EXPECT_EQ(framesUntil("after"), 30);
+    EXPECT_EQ(j.with("callback").size(), 1u);
+    EXPECT_LT(std::find(j.lines.begin(), j.lines.end(), "callback"), std::find(j.lines.begin(), j.lines.end(), "after"));
+    EXPECT_EQ(tr().localPosition(), Vec3(1, 0, 0));
+    EXPECT_EQ(world.routines().liveCount(), 0u);
+
+    // Two awaited tweens in a row end in the frame a chain of callbacks would.
+    eng::GameObject* other = world.createObject("Other");
+    tweens().localMove(other->transform(), {1, 0, 0}, 0.5).onComplete([&] {
+        tweens().localMove(other->transform(), {2, 0, 0}, 0.5).onComplete([&] { j.add("chained"); });
+    });
+    tr().setLocalPosition({0, 0, 0});
+    j.clear();
+    spy->startRoutine(awaitTwo(&j, &tr()));
+    int chained = -1, second = -1;
+    for (int f = 1; f <= 90 && (chained < 0 || second < 0); ++f) {
+        world.step(kFrame);
+        if (chained < 0 && !j.with("chained").empty()) chained = f;
+        if (second < 0 && !j.with("second").empty()) second = f;
+    }
+    EXPECT_EQ(second, 60);
+    EXPECT_EQ(second, chained);
+    EXPECT_EQ(tr().localPosition(), Vec3(2, 0, 0));
+
+    // Nothing to wait for: a handle to no tween, or to one already ended.
+    j.clear();
+    Tween ended = tweens().localMove(tr(), {3, 0, 0}, 0.1);
+    ended.kill();
+    spy->startRoutine(awaitOne(&j, ended));
+    spy->startRoutine(awaitOne(&j, Tween{}));
+    EXPECT_EQ(j.with("after").size(), 2u);
+}
+
+TEST_F(TweenTest, KilledAwaitedTweenOrStoppedRoutineEndsTheRoutineWithoutItsLaterSteps) {
+    struct Case {
+        const char* what;
+        bool tweenCompletes;  // the tween itself plays on to its end
+        std::function<void(Tween&, Spy&, eng::GameObject& owner)> act;
+    } cases[] = {
+        {"tween killed", false, [](Tween& t, Spy&, eng::GameObject&) { t.kill(); }},
+        {"killed by target", false, [this](Tween&, Spy&, eng::GameObject&) { tweens().killTarget(&tr()); }},
+        {"rewound", false, [this](Tween&, Spy&, eng::GameObject&) { tweens().rewindTarget(&tr()); }},
+        {"everything killed", false, [this](Tween&, Spy&, eng::GameObject&) { tweens().killAll(); }},
+        {"target destroyed", false, [this](Tween&, Spy&, eng::GameObject&) { world.destroy(obj); }},
+        {"owner destroyed", false, [this](Tween&, Spy&, eng::GameObject& o) { world.destroy(&o); }},
+        {"routine stopped", true, [](Tween&, Spy& s, eng::GameObject&) { s.stopAllRoutines(); }},
+        {"routine's object deactivated", true,
+         [](Tween&, Spy& s, eng::GameObject&) { s.gameObject().setActive(false); }},
+        {"routine's object destroyed", true, [this](Tween&, Spy& s, eng::GameObject&) { world.destroy(&s.gameObject()); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        obj = world.createObject("O");
+        eng::GameObject* owner = world.createObject("Owner");
+        Spy* spy = addSpy(world.createObject("Runner"), j, "r");
+        j.clear();
+        Tween t = tweens().localMove(tr(), {1, 0, 0}, 0.5).setOwner(owner);
+        spy->startRoutine(awaitOne(&j, t));
+        frames(10);
+        c.act(t, *spy, *owner);
+        frames(1);
+        EXPECT_EQ(world.routines().liveCount(), 0u);
+        EXPECT_EQ(j.with("frame gone").size(), 1u) << "the routine's frame is freed at once";
+        frames(40);
+        EXPECT_TRUE(j.with("after").empty());
+        if (c.tweenCompletes) {
+            EXPECT_EQ(tr().localPosition(), Vec3(1, 0, 0)) << "the tween is not the routine's";
+        }
+        EXPECT_EQ(tweens().activeCount(), 0u);
+    }
+}
+
+TEST_F(TweenTest, AwaitingRoutineIsResumedOnlyByItsOwnTween) {
+    // A routine stopped while it waits gives up its place, which the next
+    // routine takes; the old tween's end must not wake the new routine.
+    Spy* spy = addSpy(world.createObject("Runner"), j, "r");
+    Tween early = tweens().localMove(tr(), {1, 0, 0}, 0.25).onComplete([&] { j.add("early done"); });
+    eng::RoutineId a = spy->startRoutine(awaitOne(&j, early));
+    spy->stopRoutine(a);
+    frames(1);
+    j.clear();
+    eng::GameObject* other = world.createObject("Other");
+    spy->startRoutine(awaitOne(&j, tweens().localMove(other->transform(), {1, 0, 0}, 1)));
+    EXPECT_EQ(framesUntil("early done"), 14);
+    EXPECT_TRUE(j.with("after").empty());
+    EXPECT_EQ(framesUntil("after"), 46);
+
+    // Completing the tween by a kill resumes at once, inside the kill.
+    j.clear();
+    Tween t = tweens().localMove(tr(), {5, 0, 0}, 1);
+    spy->startRoutine(awaitOne(&j, t));
+    t.kill(/*complete=*/true);
+    EXPECT_EQ(j.with("after").size(), 1u);
+    EXPECT_EQ(tr().localPosition(), Vec3(5, 0, 0));
+}
+
+TEST_F(TweenTest, AwaitedPartOfASequenceResumesWhenThePartEnds) {
+    Spy* spy = addSpy(world.createObject("Runner"), j, "r");
+    eng::Sequence s = tweens().sequence();
+    Tween first = tweens().localMove(tr(), {1, 0, 0}, 0.5);
+    s.append(first).append(tweens().localMove(tr(), {2, 0, 0}, 0.5));
+    spy->startRoutine(awaitOne(&j, first));
+    EXPECT_EQ(framesUntil("after"), 30);
+    EXPECT_TRUE(s.isActive());
+    EXPECT_TRUE(first.isActive()) << "the part stays live until its sequence ends";
+    j.clear();
+    spy->startRoutine(awaitOne(&j, first));
+    EXPECT_EQ(j.with("after").size(), 1u) << "a part that has played out does not wait again";
+
+    // Killing the sequence kills its parts: a routine awaiting one ends.
+    j.clear();
+    eng::Sequence t = tweens().sequence();
+    Tween part = tweens().localMove(tr(), {3, 0, 0}, 0.5);
+    t.appendInterval(0.5).append(part);
+    spy->startRoutine(awaitOne(&j, part));
+    frames(10);
+    t.kill();
+    frames(60);
+    EXPECT_TRUE(j.with("after").empty());
+    EXPECT_EQ(j.with("frame gone").size(), 1u);
 }

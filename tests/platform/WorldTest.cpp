@@ -310,3 +310,56 @@ TEST_F(WorldTest, AppPauseReachesOnlyLiveComponents) {
     world.setAppPaused(false);
     EXPECT_EQ(j.lines, (Lines{"on:pause", "on:resume"}));
 }
+
+namespace {
+
+std::vector<std::string> g_asserts;
+void recordAssert(const char*, const char* message, const char*, int) { g_asserts.emplace_back(message); }
+
+class Latecomer : public eng::EngineSystem {};
+
+// Tries to add a system from inside one of its own hooks.
+class Greedy : public eng::EngineSystem {
+public:
+    std::string hook;
+    std::vector<std::string> refused;
+    void beginFrame(eng::World& w) override { tryAdd(w, "beginFrame"); }
+    void physicsStep(eng::World& w, double) override { tryAdd(w, "physicsStep"); }
+    void afterPhysicsStep(eng::World& w) override { tryAdd(w, "afterPhysicsStep"); }
+    void frame(eng::World& w) override { tryAdd(w, "frame"); }
+    void lateFrame(eng::World& w) override { tryAdd(w, "lateFrame"); }
+    void endFrame(eng::World& w) override { tryAdd(w, "endFrame"); }
+    void sceneUnloading(eng::World& w) override { tryAdd(w, "sceneUnloading"); }
+
+private:
+    void tryAdd(eng::World& w, const char* name) {
+        if (hook != name) return;
+        if (!w.addSystem<Latecomer>()) refused.push_back(name);
+    }
+};
+
+}  // namespace
+
+TEST_F(WorldTest, AddingASystemFromASystemsHookIsRefused) {
+    FakeScenes scenes(j);
+    world.setSceneProvider(&scenes);
+    Greedy* greedy = world.addSystem<Greedy>();
+    eng::AssertHandler old = eng::setAssertHandler(&recordAssert);
+    for (const char* hook :
+         {"beginFrame", "physicsStep", "afterPhysicsStep", "frame", "lateFrame", "endFrame", "sceneUnloading"}) {
+        SCOPED_TRACE(hook);
+        g_asserts.clear();
+        greedy->refused.clear();
+        greedy->hook = hook;
+        world.loadScene(0);
+        world.step(kStep);
+        EXPECT_EQ(greedy->refused, std::vector<std::string>{hook});
+        ASSERT_EQ(g_asserts.size(), 1u);
+        EXPECT_NE(g_asserts[0].find("system added while"), std::string::npos);
+        EXPECT_EQ(world.system<Latecomer>(), nullptr);
+    }
+    eng::setAssertHandler(old);
+    greedy->hook.clear();
+    world.step(kStep);
+    EXPECT_NE(world.addSystem<Latecomer>(), nullptr) << "outside the hooks it is welcome";
+}

@@ -2,6 +2,7 @@
 // sources must be what is committed, and a fault in a source is reported at
 // its file and place.
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +11,13 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/VirtualCamera.h"
+#include "platform/scene/SceneLoader.h"
 
 namespace {
 
@@ -75,9 +83,13 @@ TEST_F(Mapgen, WritesExactlyTheCommittedFilesFromTheSourcesAlone) {
     fs::create_directories(fresh);
     fs::create_directories(fresh / "templates");
     fs::copy(kAssets / "maps", fresh / "maps", fs::copy_options::recursive);
-    for (auto& e : fs::directory_iterator(kAssets / "templates"))
-        if (e.is_directory()) fs::copy(e.path(), fresh / "templates" / e.path().filename(), fs::copy_options::recursive);
-    // Earlier output must not be read back: the generated templates are left out.
+    // The hand-kept templates (the picture draws placed things by what they
+    // are), but not the generated ones: earlier output must not be read back.
+    for (auto& e : fs::directory_iterator(kAssets / "templates")) {
+        const fs::path name = e.path().filename();
+        if (e.is_regular_file() && name.extension() == ".json" && fs::is_directory(kAssets / "maps" / name.stem())) continue;
+        fs::copy(e.path(), fresh / "templates" / name, fs::copy_options::recursive);
+    }
     const fs::path out = dir_ / "out";
     const Outcome run = mapgen(fresh, out);
     ASSERT_EQ(run.status, 0) << run.output;
@@ -90,7 +102,17 @@ TEST_F(Mapgen, WritesExactlyTheCommittedFilesFromTheSourcesAlone) {
         const fs::path committed = kAssets / rel;
         ASSERT_TRUE(fs::exists(committed)) << "assets/" << rel.string()
                                            << " is generated but not committed: run build/mapgen assets and commit it";
-        const std::string diff = firstDifference(readAll(e.path()), readAll(committed));
+        const std::string made = readAll(e.path()), kept = readAll(committed);
+        std::string diff;
+        if (rel.extension() == ".png") {
+            if (made != kept) {
+                size_t at = 0;
+                while (at < made.size() && at < kept.size() && made[at] == kept[at]) ++at;
+                diff = "byte " + std::to_string(at) + " (the picture differs)";
+            }
+        } else {
+            diff = firstDifference(made, kept);
+        }
         if (!diff.empty())
             ADD_FAILURE() << "assets/" << rel.string()
                             << " differs from what the generator writes from assets/maps (a hand edit, or a source "
@@ -116,8 +138,16 @@ protected:
         map_ = dir_ / "assets" / "maps" / "Tiny";
         writeAll(map_ / "plan.txt", "#####\n#aPa#\n#####\n");
         writeAll(map_ / "map.json", "{\n  \"toysMax\": 1,\n  \"rooms\": {\"a\": {\"material\": \"FloorOrange\"}}\n}\n");
+        writeAll(dir_ / "assets" / "templates" / "items" / "Key.json", "{\"name\": \"Key\"}\n");
+        writeAll(dir_ / "assets" / "templates" / "monsters" / "Guard.json", "{\"name\": \"Guard\"}\n");
     }
     Outcome run() { return mapgen(dir_ / "assets", dir_ / "out"); }
+    // The shipped materials and textures, so a map written into this data
+    // folder builds as the game would build it.
+    void copyLooks() {
+        fs::copy(kAssets / "materials", dir_ / "assets" / "materials", fs::copy_options::recursive);
+        fs::copy(kAssets / "textures", dir_ / "assets" / "textures", fs::copy_options::recursive);
+    }
     nlohmann::json generated() {
         return nlohmann::json::parse(readAll(dir_ / "out" / "templates" / "Tiny.json"));
     }
@@ -172,6 +202,10 @@ TEST_F(MapgenSource, RefusesABrokenSourceNamingItsFileAndPlace) {
         {"place/a.json", "{\"objects\": [\n  {\"name\": \"Box\"},\n  {\"name\": \"Box\"}\n]}",
          "a.json:3: at /objects/1/name: duplicate name \"Box\" (first at "},
         {"place/a.json", "{\"things\": []}", "a.json:1: at /: a placement list is {\"objects\": [ ENTRY, ... ]}"},
+        {"place/a.json", "{\"objects\": [\n  {\"name\": \"Box\",\n   \"template\": \"templates/items/Lock.json\"}\n]}",
+         "a.json:3: at /objects/0/template: no template file "},
+        {"place/a.json", "{\"objects\": [\n  {\"name\": \"Box\", \"template\": \"../../etc/x.json\"}\n]}",
+         "a.json:2: at /objects/0/template: a template is a path like"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.text);
@@ -194,3 +228,97 @@ TEST_F(MapgenSource, NamesBothPlacesOfADuplicateAcrossFiles) {
 }
 
 }  // namespace
+
+// The plan picture draws a placed monster's patrol through the objects its
+// points name, in the monsters' colour.
+TEST_F(MapgenSource, ThePlanPictureDrawsAPatrolThroughItsPoints) {
+    writeAll(map_ / "plan.txt", "#########\n#aaaPaaa#\n#########\n");
+    writeAll(map_ / "place" / "monsters.json", R"({"objects": [
+  {"name": "PatrolA", "cell": [1, 1]},
+  {"name": "PatrolB", "cell": [7, 1]},
+  {"template": "templates/monsters/Guard.json", "name": "Guard", "cell": [2, 1],
+   "components": [{"class": "EnemyController", "patrolPoints": ["PatrolA", "PatrolB"]}]}
+]})");
+    const Outcome r = run();
+    ASSERT_EQ(r.status, 0) << r.output;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load((dir_ / "out" / "maps" / "Tiny" / "plan.png").c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr);
+    // Count the strongly red pixels on the row through the cells' centres,
+    // between the first and last patrol point: the route is a line along it.
+    int red = 0, redBefore = 0;
+    const int cell = 24, left = 16, top = 44, y = top + cell + cell / 2;
+    for (int x = 0; x < w; ++x) {
+        const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
+        const bool isRed = p[0] > 200 && p[1] < 110 && p[2] < 110;
+        if (x > left + cell * 3 && x < left + cell * 7) red += isRed;
+        if (x < left + cell) redBefore += isRed;
+    }
+    stbi_image_free(px);
+    EXPECT_GT(red, cell * 3) << "the patrol's line runs between its points";
+    EXPECT_EQ(redBefore, 0);
+}
+
+// What the generator writes loads as a map: placed entries stand where their
+// cells say, and a reference between them is just the other's name, from a
+// plain entry as from a template instance's overrides.
+TEST_F(MapgenSource, PlacedEntriesReferToEachOtherByNameInTheLoadedMap) {
+    writeAll(dir_ / "assets" / "templates" / "rigs" / "Eye.json",
+             R"({"name": "Eye", "children": [{"name": "Lens", "components": [{"class": "VirtualCamera"}]}]})");
+    writeAll(map_ / "place" / "a.json", R"({"objects": [
+  {"name": "Target", "cell": [1, 1], "position": [0, 1.5, 0]},
+  {"name": "Watch", "cell": [3, 1], "position": [0, 3, 0], "components": [{"class": "VirtualCamera", "lookAt": "Target"}]},
+  {"template": "templates/rigs/Eye.json", "name": "Eye", "cell": [2, 1], "rotation": [0, 90, 0],
+   "overrides": {"Lens": {"VirtualCamera": {"lookAt": "Watch"}}}}
+]})");
+    copyLooks();
+    const Outcome r = mapgen(dir_ / "assets", dir_ / "assets");
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    eng::Log::setEchoLevel(eng::LogLevel::Error);
+    eng::World world;
+    eng::registerRenderAssets(world.assets());
+    world.assets().setDataDir(kAssets.string());  // the shipped materials
+    eng::SceneLoader loader((dir_ / "assets").string());
+    world.setSceneProvider(&loader);
+    eng::GameObject* map = world.instantiate(eng::TemplateRef{"templates/Tiny.json"});
+    ASSERT_NE(map, nullptr);
+    eng::GameObject* target = world.find("Tiny/Target");
+    eng::GameObject* watch = world.find("Tiny/Watch");
+    eng::GameObject* lens = world.find("Tiny/Eye/Lens");
+    ASSERT_TRUE(target && watch && lens);
+    EXPECT_EQ(target->transform().position(), eng::Vec3(5, 1.5f, 5));
+    EXPECT_EQ(watch->transform().position(), eng::Vec3(15, 3, 5));
+    EXPECT_EQ(watch->getComponent<eng::VirtualCamera>()->lookAt.get(), &target->transform());
+    EXPECT_EQ(lens->getComponent<eng::VirtualCamera>()->lookAt.get(), &watch->transform());
+    EXPECT_NEAR(world.find("Tiny/Eye")->transform().localEulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_NE(world.find("Tiny/Anchors/SpawnPlayer"), nullptr);
+}
+
+// Written into the data folder itself, each map is built as the game builds
+// it, and a fault inside a placed entry is shown at its place in the
+// placement file rather than in the generated template.
+TEST_F(MapgenSource, FindsAFaultInsideAnEntryAtItsPlaceInThePlacementFile) {
+    copyLooks();
+    struct Case {
+        const char* component;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"class": "VirtualCamera", "lookAtt": "Target"})", "a.json:4: at /objects/1/components/0/lookAtt: VirtualCamera has no field \"lookAtt\""},
+        {R"({"class": "VirtualCamera", "lookAt": "Targte"})", "a.json:4: at /objects/1/components/0/lookAt: reference \"Targte\" does not resolve"},
+        {R"({"class": "VirtualCamra"})", "a.json:4: at /objects/1/components/0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.component);
+        writeAll(map_ / "place" / "a.json", std::string("{\"objects\": [\n  {\"name\": \"Target\", \"cell\": [1, 1]},\n"
+                                                        "  {\"name\": \"Watch\",\n   \"components\": [") +
+                                                c.component + "]}\n]}");
+        const Outcome r = mapgen(dir_ / "assets", dir_ / "assets");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+    }
+    writeAll(map_ / "place" / "a.json", R"({"objects": [{"name": "Target", "cell": [1, 1]}]})");
+    const Outcome r = mapgen(dir_ / "assets", dir_ / "assets");
+    EXPECT_EQ(r.status, 0) << r.output;
+}

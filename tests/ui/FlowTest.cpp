@@ -4,9 +4,11 @@
 // play, and a scripted run of the real program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -15,17 +17,21 @@
 #include "core/MapController.h"
 #include "core/Prefs.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
 #include "player/PlayerMovement.h"
 #include "ui/ChooseChapter.h"
+#include "ui/GamePlayUI.h"
 #include "ui/HomeUI.h"
 #include "ui/IntroUI.h"
 #include "ui/UIManager.h"
@@ -135,6 +141,68 @@ TEST_F(Flow, ChapterButtonStartsItsMapWithoutTheIntro) {
     EXPECT_EQ(GameController::ins->numLevel, 2);
     EXPECT_EQ(activeIntroCameras(), 0);
     EXPECT_EQ(Prefs::LEVEL, 2);
+}
+
+TEST_F(Flow, PlayWithALevelBelowTheFirstMapPlaysTheFirstMap) {
+    eng::Log::setEchoLevel(eng::LogLevel::Error);
+    Prefs::LEVEL = -3;  // only a hand-edited store holds this
+    load(1);
+    run(0.1);
+    UIManager::ins->homeUI->PlayGame();
+    EXPECT_EQ(screen(), "IntroUI");
+    ASSERT_TRUE(MapController::ins) << "a screen of play over no map";
+    EXPECT_EQ(GameController::ins->numLevel, 0);
+}
+
+// What the in-game display draws when play starts: pictures for every item and
+// toy it can show, and nothing where the last pick-up will appear.
+TEST_F(Flow, TheInGameDisplayShowsPicturesAndNothingBeforeAPickUp) {
+    Prefs::LEVEL = 0;
+    load(1);
+    run(0.1);
+    UIManager::ins->homeUI->chooseChapter[0]->PlayChapter();
+    ASSERT_EQ(screen(), "GamePlay");
+    GamePlayUI* hud = UIManager::ins->gamePlay.get();
+    ASSERT_NE(hud, nullptr);
+    auto texture = [](eng::Image* img) {
+        eng::Sprite* s = img ? img->spriteAsset() : nullptr;
+        return s ? s->texture : nullptr;
+    };
+    for (eng::Image* blank : {hud->itemPickupUI.get(), hud->itemFly.get()}) {
+        ASSERT_NE(texture(blank), nullptr);
+        float most = 0;
+        for (int y = 0; y < texture(blank)->height(); ++y)
+            for (int x = 0; x < texture(blank)->width(); ++x) most = std::max(most, texture(blank)->getPixel(x, y).a);
+        EXPECT_EQ(most, 0) << blank->gameObject().path() << " shows something before any pick-up";
+    }
+    // A picture, not a blob: clear corners and an inked edge round coloured parts.
+    std::vector<std::pair<std::string, eng::Sprite*>> icons;
+    for (size_t i = 0; i < hud->imgItems.size(); ++i)
+        icons.emplace_back("imgItems[" + std::to_string(i) + "]", hud->imgItems[i].get());
+    for (size_t i = 0; i < hud->imgItemFutile.size(); ++i)
+        icons.emplace_back("imgItemFutile[" + std::to_string(i) + "]", hud->imgItemFutile[i].get());
+    for (size_t i = 0; i < hud->itemFutile.size(); ++i)
+        icons.emplace_back("itemFutile[" + std::to_string(i) + "]",
+                           hud->itemFutile[i] ? hud->itemFutile[i]->spriteAsset() : nullptr);
+    for (auto& [what, sprite] : icons) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(sprite, nullptr);
+        const eng::Texture& t = *sprite->texture;
+        EXPECT_EQ(t.getPixel(0, 0).a, 0);
+        EXPECT_EQ(t.getPixel(t.width() - 1, t.height() - 1).a, 0);
+        std::set<uint32_t> colours;
+        for (int y = 0; y < t.height(); ++y)
+            for (int x = 0; x < t.width(); ++x) {
+                const eng::Color c = t.getPixel(x, y);
+                if (c.a < 1) continue;
+                colours.insert(static_cast<uint32_t>(c.r * 15) << 8 | static_cast<uint32_t>(c.g * 15) << 4 |
+                               static_cast<uint32_t>(c.b * 15));
+            }
+        EXPECT_GE(colours.size(), 3u);
+    }
+    for (size_t i = 0; i < hud->itemFutile.size(); ++i)
+        EXPECT_EQ(hud->itemFutile[i]->spriteAsset(), hud->imgItemFutile[i].get())
+            << "the toy row shows each toy's own picture";
 }
 
 // ---- the intro on the later maps ------------------------------------------------

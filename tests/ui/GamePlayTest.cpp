@@ -2,6 +2,7 @@
 // events, the mission panel, and what closing the screen removes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,15 @@
 #include "core/GameManager.h"
 #include "core/Prefs.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/TweenSystem.h"
 #include "platform/World.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/render/CameraFilters.h"
 #include "platform/render/Light.h"
+#include "platform/scene/FieldCodec.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PersistentCall.h"
 #include "platform/ui/Text.h"
 #include "ui/GamePlayUI.h"
 
@@ -113,17 +120,33 @@ TEST_F(GamePlay, HintOnTheFirstMapGoesAtTheFirstTouch) {
     EXPECT_FALSE(hint->activeSelf()) << "past the first map the hint is dismissed at once";
 }
 
-TEST_F(GamePlay, ClosingRemovesPlayerAndDroneAndBatteries) {
+TEST_F(GamePlay, ClosingRemovesPlayerAndDroneAndBatteriesAndTheDroneLook) {
     eng::GameObject* drone = world.createObject("Drone");
     gc->droneObject = drone;
     eng::GameObject* overlay = world.createObject("DroneControl");
     gc->droneControl = overlay;
+    // The filters sit on the main camera, which outlives the screen.
+    eng::GameObject* camera = world.createObject("MainCamera");
+    gc->tvLedFilter = camera->addComponent<eng::LedTvFilter>();
+    gc->nightVisionFilter = camera->addComponent<eng::NightVisionFilter>();
     Prefs::SAVE_DRONECONTROL = 2;
     screen->gameObject().setActive(true);
+    gc->tvLedFilter->setEnabled(true);  // as the drone switch leaves them
+    gc->nightVisionFilter->setEnabled(true);
     screen->gameObject().setActive(false);
     world.step(1.0 / 60);
     EXPECT_FALSE(gc->droneObject) << "destroyed at the end of the frame";
     EXPECT_FALSE(overlay->activeSelf());
+    EXPECT_EQ(Prefs::SAVE_DRONECONTROL, 0);
+    EXPECT_FALSE(gc->tvLedFilter->enabled());
+    EXPECT_FALSE(gc->nightVisionFilter->enabled());
+    EXPECT_TRUE(camera->activeSelf());
+
+    // A scene without the filters closes the screen all the same.
+    gc->tvLedFilter = nullptr;
+    gc->nightVisionFilter = nullptr;
+    screen->gameObject().setActive(true);
+    screen->gameObject().setActive(false);
     EXPECT_EQ(Prefs::SAVE_DRONECONTROL, 0);
 }
 
@@ -143,6 +166,79 @@ TEST_F(GamePlay, MissionCounterSwitchesToTheSecondItemWhenTheFirstNeedsNoMore) {
     EXPECT_EQ(screen->textItemPickupRight->text, "2") << "the refresh waits 2 s";
     for (int i = 0; i < 3; ++i) world.step(1.0 / 60);
     EXPECT_EQ(screen->textItemPickupRight->text, "5");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GamePlay, PickUpShakesTheMissionIconAboutItsOwnSize) {
+    eng::GameObject* icon = world.createObject("Icon", &screen->gameObject());
+    screen->imgItemPickupRight = icon->addComponent<eng::Image>();
+    const eng::Vec3 own(0.8f, 0.8f, 0.8f);
+    icon->transform().setLocalScale(own);
+    gc->numLevel = 0;
+    gc->theNumberOfItems[4].quantityToReach = 1;  // no switch to the second item
+    screen->gameObject().setActive(true);
+
+    screen->UpdateItemRight0s(4);
+    std::vector<float> offsets;  // how far the scale is from its own, frame by frame
+    for (int f = 0; f < 30; ++f) {
+        world.step(1.0 / 60);
+        offsets.push_back(glm::length(icon->transform().localScale() - own));
+    }
+    const float most = *std::max_element(offsets.begin(), offsets.end());
+    EXPECT_LE(most, 0.5f + 1e-4f) << "strength 0.5";
+    EXPECT_GT(most, 0.25f);
+    EXPECT_LT(*std::max_element(offsets.end() - 6, offsets.end()), *std::max_element(offsets.begin(), offsets.begin() + 6))
+        << "it fades out";
+    EXPECT_EQ(icon->transform().localScale(), own) << "back at its own size after 0.5 s";
+
+    // A second pick-up while the first still shakes starts again from the
+    // icon's own size, not from wherever the shake had got to.
+    screen->UpdateItemRight0s(4);
+    for (int f = 0; f < 7; ++f) world.step(1.0 / 60);
+    screen->UpdateItemRight0s(4);
+    EXPECT_EQ(icon->transform().localScale(), own);
+    for (int f = 0; f < 31; ++f) world.step(1.0 / 60);
+    EXPECT_EQ(icon->transform().localScale(), own);
+    EXPECT_EQ(world.tweens().activeCount(), 0u);
+}
+
+TEST_F(GamePlay, SpeechTakesBothItsStringsFromSceneData) {
+    eng::GameObject* panel = world.createObject("Speech", &screen->gameObject());
+    screen->panelTextConditions = panel;
+    screen->textConditions = world.createObject("Line", panel)->addComponent<eng::Text>();
+    screen->gameObject().setActive(true);
+
+    struct Case {
+        const char* call;
+        std::string first, second;
+    } cases[] = {
+        {R"({"target": "GamePlay", "component": "GamePlayUI", "method": "UpdateTextSpeech", "argKind": "TwoStrings",
+             "stringArgument": "Find the key", "stringArgument2": "Then the door"})",
+         "Find the key", "Then the door"},
+        {R"({"target": "GamePlay", "component": "GamePlayUI", "method": "UpdateTextSpeech", "argKind": "TwoStrings",
+             "stringArgument": "Only this"})",
+         "Only this", "Only this"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::vector<eng::PersistentCall> calls(1);
+        eng::WorldFieldResolver resolver(world);
+        std::string where, error;
+        ASSERT_TRUE(eng::FieldCodec::fromJson(nlohmann::json::parse(c.call), &calls[0],
+                                              eng::FieldTypeOf<eng::PersistentCall>::get(), resolver, where, error))
+            << where << ": " << error;
+        eng::Log::clear();
+        eng::invokePersistentCalls(calls, "test");
+        EXPECT_TRUE(eng::Log::lines().empty()) << "the call reaches the operation";
+        EXPECT_EQ(screen->textConditions->text, c.first);
+        for (int f = 0; f < 310; ++f) world.step(1.0 / 60);
+        EXPECT_EQ(screen->textConditions->text, c.first) << "the follow-up waits 5.3 s";
+        for (int f = 0; f < 10; ++f) world.step(1.0 / 60);
+        EXPECT_EQ(screen->textConditions->text, c.second);
+    }
 }
 
 }  // namespace

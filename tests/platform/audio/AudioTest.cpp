@@ -237,3 +237,79 @@ TEST(AudioDeviceTest, DeviceOpensOnTheDummyDriverAndPlaysAClip) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sources with nothing to run are left out of the frame; whatever starts one
+// brings it back, and it leaves again once everything it played has ended.
+TEST_F(AudioTest, OnlySourcesWithSomethingToRunAreVisited) {
+    EXPECT_EQ(audio->awakeCount(), 0u);
+    struct Case {
+        const char* what;
+        void (*start)(eng::AudioSource&, eng::AudioClip*);
+        double runFor;   // still running after this long
+        double endsBy;   // and left out by this long
+    } cases[] = {
+        {"a clip played to its end",
+         [](eng::AudioSource& s, eng::AudioClip* c) {
+             s.setClip(c);
+             s.play();
+         },
+         0.3, 0.6},
+        {"a one-shot", [](eng::AudioSource& s, eng::AudioClip* c) { s.playOneShot(c); }, 0.3, 0.6},
+        {"a clip stopped early",
+         [](eng::AudioSource& s, eng::AudioClip* c) {
+             s.setClip(c);
+             s.play();
+             s.stop();
+         },
+         -1, 0.05},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.start(*src, half);
+        EXPECT_EQ(audio->awakeCount(), 1u);
+        if (c.runFor > 0) {
+            seconds(c.runFor);
+            EXPECT_TRUE(src->isPlaying());
+            EXPECT_EQ(audio->awakeCount(), 1u);
+        }
+        seconds(c.endsBy);
+        EXPECT_FALSE(src->isPlaying());
+        EXPECT_EQ(audio->awakeCount(), 0u);
+    }
+
+    // A paused clip keeps its place in the list (its voice is held), and
+    // resuming runs it on from where it stood.
+    src->setClip(second);
+    src->play();
+    seconds(0.2);
+    src->pause();
+    seconds(0.5);
+    EXPECT_EQ(audio->awakeCount(), 1u);
+    src->unPause();
+    seconds(0.5);
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_NEAR(src->time(), 0.7 - 1.0 / 60, 1e-6);
+
+    // Switched off while playing: gone from both lists; back on, silent.
+    obj->setActive(false);
+    EXPECT_EQ(audio->awakeCount(), 0u);
+    EXPECT_EQ(audio->sourceCount(), 0u);
+    obj->setActive(true);
+    EXPECT_EQ(audio->sourceCount(), 1u);
+    EXPECT_EQ(audio->awakeCount(), 0u);
+
+    // Many silent sources beside one playing: only the playing one is visited,
+    // and the playing one still reaches its end.
+    for (int i = 0; i < 20; ++i) world.createObject("Quiet")->addComponent<eng::AudioSource>()->playOnAwake = false;
+    world.step(1.0 / 60);
+    src->setClip(half);
+    src->play();
+    EXPECT_EQ(audio->awakeCount(), 1u);
+    seconds(0.6);
+    EXPECT_FALSE(src->isPlaying());
+    EXPECT_EQ(audio->awakeCount(), 0u);
+}
+
+}  // namespace

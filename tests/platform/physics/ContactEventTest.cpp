@@ -60,6 +60,33 @@ TEST_F(ContactEventTest, TriggersDoNotPairWithStaticGeometry) {
     EXPECT_TRUE(lowLog->lines.empty());
 }
 
+TEST_F(ContactEventTest, AControllerPairsOnlyWithTriggersAndRigidBodies) {
+    // Standing on the floor against a wall and beside a collider a script moves:
+    // none of these contacts has a reader, so none is a broad-phase pair.
+    box("Wall", {-8, 2, 0}, {1, 4, 4});
+    auto* door = box("Door", {-10, 1, 2}, {2, 2, 0.2f});
+    cc->gameObject().addComponent<eng::CapsuleCollider>()->radius = 0.6f;  // the player carries one too
+    frames(2);
+    door->transform().setPosition({-10, 1, 1.7f});
+    frames(2);
+    EXPECT_EQ(physics->pairCount(), 0u);
+
+    // A prop with a rigid body pairs with the player (it is pushed and says so)
+    // and with the floor it rests on.
+    auto* prop = box("Prop", {-10, 0.25f, -0.75f}, {0.5f, 0.5f, 0.5f});
+    prop->addComponent<eng::Rigidbody>();
+    frames(2);
+    EXPECT_GE(physics->pairCount(), 3u);  // floor, controller, the player's capsule
+    world.destroy(prop);
+    frames(1);
+
+    // And walking into the zone still enters it, with both player colliders.
+    cc->transform().setPosition({0, 1.05f, 0});
+    frames(2);
+    EXPECT_EQ(zoneLog->changes(), (Lines{"enter:Player", "enter:Player"}));
+    EXPECT_EQ(physics->pairCount(), 2u);
+}
+
 TEST_F(ContactEventTest, SomethingAScriptMovesStopsBeingStaticAndEntersZones) {
     // A monster's collider carried by its agent: no rigid body, moved by transform.
     auto* monster = box("Monster", {6, 1, 0}, {1, 2, 1}, 0, false, "Enemy");

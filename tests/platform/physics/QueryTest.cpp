@@ -143,3 +143,112 @@ TEST_F(QueryTest, SpheresAndCapsulesAreHitOnTheirSurface) {
 }
 
 }  // namespace
+
+namespace {
+
+// Turned and tilted boxes and upright capsules: rays and sphere overlaps find
+// their surfaces wherever the shape faces. Rays see a box's sharp corners;
+// overlaps, like the controller, see them rounded by the collision margin
+// (0.04) inside the box's size.
+TEST_F(QueryTest, TurnedShapesAreHitOnTheirSurface) {
+    auto* turned = box("Turned", {30, 1, 5}, {2, 2, 2});
+    turned->transform().setEulerAngles({0, 45, 0});
+    auto* ramp = box("Ramp", {40, 0, 0}, {4, 0.2f, 4});
+    ramp->transform().setEulerAngles({30, 0, 0});
+    auto* post = world.createObject("Post");
+    post->transform().setPosition({50, 2, 5});
+    auto* cap = post->addComponent<eng::CapsuleCollider>();
+    cap->radius = 0.5f;
+    cap->height = 4;
+    frames(2);
+    const float sharpCorner = 5 - std::sqrt(2.0f), corner = 5 - 0.96f * std::sqrt(2.0f) - 0.04f;
+    const float c30 = std::cos(glm::radians(30.0f)), s30 = std::sin(glm::radians(30.0f));
+    struct Case {
+        const char* what;
+        Ray ray;
+        const char* expected;
+        float distance;
+        Vec3 normal;
+    } cases[] = {
+        {"a turned box's face, at a slant", {{30.5f, 1, 0}, {0, 0, 1}}, "Turned", sharpCorner + 0.5f, {0.7071f, 0, -0.7071f}},
+        {"past the turned box's corner", {{31.5f, 1, 0}, {0, 0, 1}}, nullptr, 0, {}},
+        {"a tilted slab from above", {{40, 5, 0}, {0, -1, 0}}, "Ramp", 5 - 0.1f / c30, {0, c30, s30}},
+        {"an upright capsule's side", {{50, 2, 0}, {0, 0, 1}}, "Post", 4.5f, {0, 0, -1}},
+        {"an upright capsule's top cap", {{50, 9, 5}, {0, -1, 0}}, "Post", 5, {0, 1, 0}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        const bool got = physics->raycast(c.ray, 20, hit);
+        ASSERT_EQ(got, c.expected != nullptr);
+        if (!got) continue;
+        EXPECT_EQ(hit.collider->gameObject().name(), c.expected);
+        EXPECT_NEAR(hit.distance, c.distance, 2e-3f);
+        EXPECT_GT(glm::dot(hit.normal, c.normal), 0.999f);
+        EXPECT_NEAR(glm::length(hit.point - (c.ray.origin + c.ray.direction * c.distance)), 0, 2e-3f);
+    }
+
+    // Spheres just short of and just onto the turned box's corner and the
+    // capsule's side.
+    struct Touch {
+        const char* what;
+        Vec3 center;
+        bool touches;
+    } touches[] = {
+        {"short of the corner", {30, 1, corner - 0.52f}, false},
+        {"onto the corner", {30, 1, corner - 0.48f}, true},
+        {"short of the capsule", {50, 2, 5 - 1.02f}, false},
+        {"onto the capsule", {50, 2, 5 - 0.98f}, true},
+    };
+    for (auto& t : touches) {
+        SCOPED_TRACE(t.what);
+        EXPECT_EQ(physics->checkSphere(t.center, 0.5f, eng::kAllLayers), t.touches);
+        std::vector<eng::Collider*> found;
+        EXPECT_EQ(physics->overlapSphere(t.center, 0.5f, eng::kAllLayers, found), t.touches ? 1u : 0u);
+    }
+
+    // A sphere wholly inside a box overlaps it.
+    EXPECT_TRUE(physics->checkSphere({30, 1, 5}, 0.1f, eng::kAllLayers));
+}
+
+}  // namespace
+
+namespace {
+
+// A ray that starts inside a collider (the view from inside the player's own
+// capsule) does not hit it, and finds what lies beyond.
+TEST_F(QueryTest, ARayFromInsideAColliderSeesPastIt) {
+    auto* crate = box("Crate", {-10, 0, 0}, {2, 2, 2});
+    crate->transform().setEulerAngles({0, 30, 0});
+    auto* ball = world.createObject("Ball");
+    ball->transform().setPosition({-20, 0, 0});
+    ball->addComponent<eng::SphereCollider>()->radius = 1;
+    auto* body = world.createObject("Body");
+    body->transform().setPosition({-30, 0, 0});
+    auto* cap = body->addComponent<eng::CapsuleCollider>();
+    cap->radius = 0.5f;
+    cap->height = 3;
+    box("Beyond", {-10, 0, 4}, {1, 1, 1});
+    box("BeyondBall", {-20, 0, 4}, {1, 1, 1});
+    box("BeyondBody", {-30, 0, 4}, {1, 1, 1});
+    frames(2);
+    // The boxes beyond span y -0.5 to 0.5 and start at z = 3.5.
+    struct Case {
+        const char* what;
+        Vec3 from;
+        const char* expected;
+    } cases[] = {
+        {"inside a turned box", {-10, 0.4f, 0}, "Beyond"},
+        {"inside a sphere", {-20, 0.3f, 0.2f}, "BeyondBall"},
+        {"inside a capsule", {-30, 0.4f, 0.1f}, "BeyondBody"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        ASSERT_TRUE(physics->raycast(Ray{c.from, {0, 0, 1}}, 10, hit));
+        EXPECT_EQ(hit.collider->gameObject().name(), c.expected);
+        EXPECT_NEAR(hit.distance, 3.5f - c.from.z, 2e-3f);
+    }
+}
+
+}  // namespace

@@ -82,6 +82,12 @@ TEST_F(RenderAssetsTest, BadTextureDataIsReportedWithItsFile) {
         {R"({"type":"solid","width":100000})", "out of range"},
         {R"({"type":"checker","colorA":"red"})", "not a colour"},
         {R"({"type":"checker","cells":"many"})", "bad value"},
+        // Checked before they become ints: 1e12 cannot be one.
+        {R"({"type":"solid","width":1e12})", "at /width: 1000000000000.0 is out of range"},
+        {R"({"type":"solid","height":-1e12})", "at /height: -1000000000000.0 is out of range"},
+        {R"({"type":"checker","cells":2.5})", "at /cells: 2.5 is out of range"},
+        {R"({"type":"stripes","count":1e300})", "at /count"},
+        {R"({"type":"noise","seed":-1})", "at /seed: -1 is out of range"},
         {R"([1, 2)", "not valid JSON"},
     };
     int i = 0;
@@ -254,3 +260,44 @@ TEST(LetterboxTest, KeepsTheReferenceShapeCentred) {
 }
 
 }  // namespace
+
+TEST_F(RenderAssetsTest, ShapeTexturesPaintTheirShapesInOrder) {
+    // A 20x20 picture: a red square, a green disc over its middle with a hole
+    // cut out of its centre, a blue bar and triangle, on a clear background.
+    write("textures/Shapes.json", R"({"type":"shapes","width":20,"height":20,"shapes":[
+        {"shape":"rect","center":[0.5,0.5],"size":[0.8,0.8],"color":"#ff0000"},
+        {"shape":"circle","center":[0.5,0.5],"radius":0.3,"color":"#00ff00","stroke":"#000000","strokeWidth":0.1},
+        {"shape":"circle","center":[0.5,0.5],"radius":0.1,"erase":true},
+        {"shape":"line","from":[0.1,0.05],"to":[0.9,0.05],"width":0.1,"color":"#0000ff"},
+        {"shape":"polygon","points":[[0,1],[0.15,1],[0,0.85]],"color":[1,1,0,0.5]}]})");
+    Texture* t = load<Texture>("Shapes");
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(near(t->getPixel(10, 10), Color::clear(), 1.0f)) << "erased";
+    EXPECT_EQ(t->getPixel(10, 10).a, 0);
+    EXPECT_TRUE(near(t->getPixel(10, 12), {0, 1, 0, 1})) << "the disc inside its stroke";
+    EXPECT_TRUE(near(t->getPixel(10, 14), {0, 0, 0, 1})) << "the stroke at the disc's edge";
+    EXPECT_TRUE(near(t->getPixel(3, 10), Color::red())) << "the square outside the disc";
+    EXPECT_TRUE(near(t->getPixel(10, 0), {0, 0, 1, 1})) << "the bar";
+    EXPECT_TRUE(near(t->getPixel(0, 19), {1, 1, 0, 0.5f})) << "the half-clear triangle";
+    EXPECT_EQ(t->getPixel(19, 19).a, 0) << "the background is clear";
+
+    const struct {
+        const char* json;
+        const char* says;
+    } bad[] = {
+        {R"({"type":"shapes","shapes":[{"shape":"star"}]})", "shapes[0]: unknown shape \"star\""},
+        {R"({"type":"shapes","shapes":[{"shape":"circle"},{"shape":"rect","center":[1]}]})", "shapes[1]: \"center\""},
+        {R"({"type":"shapes","shapes":[{"shape":"polygon","points":[[0,0],[1,1]]}]})", "three points"},
+        {R"({"type":"shapes","shapes":[{"shape":"line","color":"pink"}]})", "\"color\" is not a colour"},
+        {R"({"type":"shapes","shapes":{"shape":"circle"}})", "not a list"},
+    };
+    int i = 0;
+    for (const auto& c : bad) {
+        const std::string name = "BadShapes" + std::to_string(i++);
+        write("textures/" + name + ".json", c.json);
+        std::string error;
+        EXPECT_EQ(load<Texture>(name, &error), nullptr) << c.json;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_NE(error.find(name + ".json"), std::string::npos) << error;
+    }
+}

@@ -89,6 +89,26 @@ const bool registered = [] {
         out = eng::ScenarioValue::list({"PLAY_LEVEL_001 level=1", "PLAY_LEVEL_0010", "after PLAY_LEVEL_001", "X_PLAY_LEVEL_001"});
         return ScenarioStatus::ok();
     });
+    r.addCommand(
+        "testAim", [](eng::ScenarioRunner&, const std::vector<std::string>&) { return ScenarioStatus::ok(); },
+        [](const std::vector<std::string>& args) {
+            double d;
+            if (args.size() != 1 || !eng::scenarioNumber(args[0], d)) return ScenarioStatus::bad("testAim takes a number");
+            return ScenarioStatus::ok();
+        });
+    r.addSubject(
+        "testSide",
+        [](eng::ScenarioRunner&, const std::vector<std::string>&, eng::ScenarioValue& out) {
+            out = eng::ScenarioValue::scalar("left");
+            return ScenarioStatus::ok();
+        },
+        [](const std::vector<std::string>& args) {
+            if (args.size() != 1 || (args[0] != "left" && args[0] != "right"))
+                return ScenarioStatus::bad("testSide takes left or right");
+            return ScenarioStatus::ok();
+        });
+    r.addPrefKey("TEST_FLOAT_KEY", eng::ScenarioPrefKind::Float);
+    r.addPrefKey("TEST_INT_KEY", eng::ScenarioPrefKind::Int);
     r.addDumpSection("testSection", [](eng::World& w) { return nlohmann::json{{"roots", w.roots().size()}}; });
     return true;
 }();
@@ -133,6 +153,17 @@ TEST_F(Scenario, EveryCommandRunsThroughTheRealPaths) {
     ASSERT_TRUE(d["log"].is_array());
     EXPECT_EQ(d["log"].back(), "recorder says hi");
     EXPECT_EQ(d["testSection"]["roots"], 2);
+    // Every subject that reads without arguments is in the dump by its registration.
+    EXPECT_EQ(d["testEvents"].size(), 4u);
+    EXPECT_EQ(d["testEvents"][0], "PLAY_LEVEL_001 level=1");
+    EXPECT_TRUE(d["testFrames"].is_string());
+    EXPECT_FALSE(d.contains("testSide")) << "a subject that needs words is left out";
+
+    EXPECT_EQ(d["prefs"]["SCRIPTED"], -4);
+    EXPECT_EQ(d["prefs"]["SCRIPTED_F"], 0.25);
+    auto declared = world.prefs().entries().find("TEST_FLOAT_KEY");
+    ASSERT_NE(declared, world.prefs().entries().end());
+    EXPECT_TRUE(std::holds_alternative<float>(declared->second)) << "a declared float key stays a float";
 }
 
 TEST_F(Scenario, AFailedExpectationStopsTheRunWithStatusOne) {
@@ -190,6 +221,24 @@ TEST_F(Scenario, ABadScriptIsRefusedWithStatusTwoBeforeAnythingRuns) {
         {"expect log count x == many", "\"many\" is not a count"},
         {"expect field Holder == 1", "usage: expect field PATH FIELD"},
         {"frames 1\nset Holder \"unclosed 1", "t.scenario:2: unclosed quote"},
+        // Every command ends: durations, counts and distances have a ceiling.
+        {"wait 1e30", "1e30 seconds is more than a command may take (3600)"},
+        {"wait nan", "\"nan\" is not a number of seconds"},
+        {"hold Space 1e30", "more than a command may take"},
+        {"frames 2147483647", "2147483647 frames is more than a command may take (216000)"},
+        {"frames 99999999999", "is not a number of frames"},
+        {"drag 10 10 1e9", "more than a command may take"},
+        {"drag 1e30 0 1", "further off the screen than a pointer may go"},
+        {"pointer down 1e39 0", "further off the screen"},
+        // Registered commands and subjects are checked with the rest.
+        {"frames 5\ntestAim nan", "t.scenario:2: testAim takes a number"},
+        {"frames 5\nexpect testSide up == left", "t.scenario:2: testSide takes left or right"},
+        {"call Holder/Target Aim 1 2 3 4 5", "usage: call PATH METHOD [ARGUMENT ...]"},
+        {"pref LEVEL", "usage: pref KEY VALUE"},
+        {"pref LEVEL nan", "\"nan\" is not a number"},
+        {"pref LEVEL 1000000000000", "is not an int (32 bits) for the int key LEVEL"},
+        {"pref TEST_INT_KEY 2.5", "\"2.5\" is not an int (32 bits) for the int key TEST_INT_KEY"},
+        {"pref TEST_FLOAT_KEY 1e39", "is past float range"},
     };
     for (auto& [script, message] : cases) {
         SCOPED_TRACE(script);
@@ -209,6 +258,11 @@ TEST_F(Scenario, WrongNamesFoundWhileRunningAreBadScripts) {
         {"call Holder/Target Hit 3", "TestTarget.Hit takes no argument"},
         {"call Holder/Target HitBy", "TestTarget.HitBy takes an argument"},
         {"call Holder/Target HitBy x", "\"x\" is not an int"},
+        {"call Holder/Target HitBy 1e12", "\"1e12\" is not an int (32 bits)"},
+        {"call Holder/Target Aim 1", "TestTarget.Aim takes 2 arguments (int, int)"},
+        {"call Holder/Target Aim 1 x", "\"x\" is not an int"},
+        {"call Holder/Target Weigh 1 yes sack", "\"yes\" is not true or false"},
+        {"call Holder/Target HitBy -2147483649", "is not an int"},
         {"call TestTarget Fly", "TestTarget has no operation \"Fly\""},
         {"expect field Holder numbers[7] == 1", "index 7 is past the end of numbers"},
         {"expect log == 3", "log is a list: use contains or count"},
@@ -300,3 +354,10 @@ TEST_F(Scenario, PressClicksButtonsThroughTheUi) {
 }
 
 }  // namespace
+
+TEST_F(Scenario, AFolderIsNotAScenario) {
+    ScenarioStatus st = runner.runFile(kData);
+    EXPECT_EQ(st.code, ScenarioStatus::Bad);
+    EXPECT_NE(st.message.find("is a folder"), std::string::npos) << st.message;
+    EXPECT_EQ(run("frames 1\nexpect testSide right == left").code, ScenarioStatus::Ok) << "a good line passes its check";
+}

@@ -324,6 +324,19 @@ TEST_F(BadFiles, AreRefusedWithFileLineAndReason) {
         {"active not a boolean",
          {{"scenes/bad.json", R"({ "objects": [{ "active": 1 }] })"}},
          "at /objects/0/active: expected true or false, got integer"},
+        {"float out of range",
+         {{"scenes/bad.json", R"({ "objects": [{ "components": [{ "class": "TestEveryField", "speed": 1e39 }] }] })"}},
+         "at /objects/0/components/0/speed: number 1e+39 does not fit in a float"},
+        // Templates are data-folder files, like every asset.
+        {"template at an absolute path",
+         {{"scenes/bad.json", R"({ "objects": [{ "template": "/etc/passwd" }] })"}},
+         "at /objects/0/template: template \"/etc/passwd\" cannot be used: \"/etc/passwd\" is outside the data folder"},
+        {"template above the data folder",
+         {{"scenes/bad.json", R"({ "objects": [{ "template": "../../x.json" }] })"}},
+         "\"../../x.json\" is outside the data folder"},
+        {"template field above the data folder",
+         {{"scenes/bad.json", R"({ "objects": [{ "components": [{ "class": "TestEveryField", "spawn": "templates/../../x.json" }] }] })"}},
+         "is outside the data folder"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -333,6 +346,46 @@ TEST_F(BadFiles, AreRefusedWithFileLineAndReason) {
         EXPECT_NE(err.find((dir_ / "").string()), std::string::npos) << "the message names the file: " << err;
         for (auto& [path, text] : c.files) fs::remove(dir_ / path);
     }
+}
+
+TEST_F(BadFiles, DeepOrHugeFilesAreRefusedAtTheirLimit) {
+    // Children inside children far past the limit: refused, not a stack overflow.
+    std::string deep = R"({ "objects": [)";
+    const int levels = 20000;
+    for (int i = 0; i < levels; ++i) deep += R"({ "name": "L", "children": [)";
+    deep += "{}";
+    for (int i = 0; i < levels; ++i) deep += "] }";
+    deep += "] }";
+    write("scenes/bad.json", deep);
+    std::string err = build();
+    EXPECT_NE(err.find("objects nest deeper than 100 levels"), std::string::npos) << err.substr(0, 300);
+    EXPECT_NE(err.find("scenes/bad.json:1: at /objects/0"), std::string::npos) << err.substr(0, 300);
+
+    // Exactly at the limit still loads; one level more through a template does not.
+    auto nested = [](int n, const std::string& inner) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += R"({ "children": [)";
+        s += inner;
+        for (int i = 0; i < n; ++i) s += "] }";
+        return s;
+    };
+    write("scenes/bad.json", R"({ "objects": [)" + nested(eng::SceneLoader::kMaxDepth - 1, "{}") + "] }");
+    EXPECT_EQ(build(), "");
+    write("templates/deep.json", nested(eng::SceneLoader::kMaxDepth / 2, "{}"));
+    write("scenes/bad.json", R"({ "objects": [)" + nested(eng::SceneLoader::kMaxDepth / 2, R"({ "template": "templates/deep.json" })") + "] }");
+    err = build();
+    EXPECT_NE(err.find("templates/deep.json:1: at /children/0"), std::string::npos) << err.substr(0, 300);
+    EXPECT_NE(err.find("(used at "), std::string::npos);
+
+    // Ten of ten of ten ... expands to a million objects: stopped at the limit.
+    for (int t = 0; t < 6; ++t) {
+        std::string kids;
+        for (int i = 0; i < 10; ++i) kids += std::string(i ? ", " : "") + (t == 5 ? "{}" : R"({ "template": "templates/n)" + std::to_string(t + 1) + R"(.json" })");
+        write("templates/n" + std::to_string(t) + ".json", R"({ "children": [)" + kids + "] }");
+    }
+    write("scenes/bad.json", R"({ "objects": [{ "template": "templates/n0.json" }] })");
+    err = build();
+    EXPECT_NE(err.find("more than 50000 objects in one scene or template instance"), std::string::npos) << err.substr(0, 300);
 }
 
 TEST_F(BadFiles, AFailedLoadKeepsTheSceneThatWasThere) {

@@ -1,5 +1,6 @@
 #include "UiFixture.h"
 
+#include "platform/scene/FieldCodec.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/Text.h"
 
@@ -88,6 +89,24 @@ TEST_F(ButtonTest, BrokenBindingIsReportedAndTheRestStillRun) {
     EXPECT_TRUE(logSays("no operation NoSuchOperation"));
     EXPECT_TRUE(logSays("has no target object"));
     EXPECT_TRUE(logSays("has no component Nobody"));
+}
+
+TEST_F(ButtonTest, ACallWrittenAsDataCarriesSeveralArguments) {
+    eng::Button* b = button("Play", 0, 0, 100, 100, "NoSuchOperation");
+    std::string err;
+    eng::FieldSlot slot = eng::FieldCodec::find(*b, "onClick", err);
+    ASSERT_TRUE(slot) << err;
+    eng::WorldFieldResolver resolver(world);
+    // The scene-file form of the button's calls: the second has too few arguments.
+    ASSERT_TRUE(eng::FieldCodec::fromText(
+        R"([{"target": "Receiver", "component": "Receiver", "method": "Pair", "argKind": "String", "stringArgument": "key",
+             "extraArguments": [{"argKind": "Int", "intArgument": 3}]},
+            {"target": "Receiver", "component": "Receiver", "method": "Pair", "argKind": "String", "stringArgument": "x"}])",
+        slot.ptr, *slot.type, resolver, err))
+        << err;
+    tap({50, 50});
+    EXPECT_EQ(receiver->calls, (std::vector<std::string>{"Pair key 3"}));
+    EXPECT_TRUE(logSays("no operation Pair taking string"));
 }
 
 TEST_F(ButtonTest, ClickHandlerMayDestroyItsOwnButton) {

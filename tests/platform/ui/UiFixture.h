@@ -24,7 +24,9 @@ public:
     void Take(int32_t v) { calls.push_back("Take " + std::to_string(v)); }
     void Say(const std::string& s) { calls.push_back("Say " + s); }
     void SetLevel(float v) { calls.push_back("SetLevel " + std::to_string(v)); }
+    void Pair(std::string s, int32_t n) { calls.push_back("Pair " + s + " " + std::to_string(n)); }
     void methods(eng::MethodVisitor& m) override {
+        m("Pair", this, &Receiver::Pair);
         m("Ping", this, &Receiver::Ping);
         m("Take", this, &Receiver::Take);
         m("Say", this, &Receiver::Say);
