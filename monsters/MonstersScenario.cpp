@@ -12,6 +12,7 @@
 //   expect anim Map2/MurrowPeek == MurrowLook
 // and whether a component is switched on (a zone's box, a creature's voice):
 //   expect enabled Map2/Snail BoxCollider == true
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -83,6 +84,23 @@ std::string lineOf(const EnemyController& e) {
     return s;
 }
 
+const char* const kFields[] = {"mode", "type", "segment", "index", "pos", "target", "moving", "active", "caught"};
+
+eng::ScenarioStatus checkMonsters(const std::vector<std::string>& args) {
+    if (args.size() > 2) return eng::ScenarioStatus::bad("monsters takes [PATH [FIELD]]");
+    if (args.size() == 2 && std::find(std::begin(kFields), std::end(kFields), args[1]) == std::end(kFields))
+        return eng::ScenarioStatus::bad("monsters: no field \"" + args[1] +
+                                        "\" (mode, type, segment, index, pos, target, moving, active, caught)");
+    return eng::ScenarioStatus::ok();
+}
+
+eng::ScenarioCheck checkArgs(size_t n, const char* usage) {
+    return [n, usage](const std::vector<std::string>& args) {
+        return args.size() == n ? eng::ScenarioStatus::ok() : eng::ScenarioStatus::bad(usage);
+    };
+}
+eng::ScenarioCheck checkOnePath(const char* usage) { return checkArgs(1, usage); }
+
 const bool registered = [] {
     auto& reg = eng::ScenarioRegistry::instance();
     reg.addSubject("monsters", [](eng::ScenarioRunner& r, const std::vector<std::string>& args,
@@ -111,7 +129,7 @@ const bool registered = [] {
                                             "\" (mode, type, segment, index, pos, target, moving, active, caught)");
         }
         return eng::ScenarioStatus::failed("monsters: no monster at \"" + args[0] + "\"");
-    });
+    }, checkMonsters);
     reg.addCommand("face", [](eng::ScenarioRunner& r, const std::vector<std::string>& args) {
         if (args.size() != 1) return eng::ScenarioStatus::bad("face takes one object path");
         eng::GameObject* target = r.world().find(args[0]);
@@ -126,7 +144,7 @@ const bool registered = [] {
         cam->tempCamTarget = {pitch, yaw};
         cam->applyView();
         return eng::ScenarioStatus::ok();
-    });
+    }, checkOnePath("face takes one object path"));
     reg.addSubject("anim", [](eng::ScenarioRunner& r, const std::vector<std::string>& args, eng::ScenarioValue& out) {
         if (args.size() != 1) return eng::ScenarioStatus::bad("anim takes one object path");
         eng::GameObject* o = r.world().find(args[0]);
@@ -134,7 +152,7 @@ const bool registered = [] {
         if (!a) return eng::ScenarioStatus::failed("anim: no animator on \"" + args[0] + "\"");
         out = eng::ScenarioValue::scalar(a->currentState());
         return eng::ScenarioStatus::ok();
-    });
+    }, checkOnePath("anim takes one object path"));
     reg.addSubject("enabled", [](eng::ScenarioRunner& r, const std::vector<std::string>& args,
                                  eng::ScenarioValue& out) {
         if (args.size() != 2) return eng::ScenarioStatus::bad("enabled takes an object path and a component class");
@@ -146,12 +164,12 @@ const bool registered = [] {
                 return eng::ScenarioStatus::ok();
             }
         return eng::ScenarioStatus::failed("enabled: no " + args[1] + " on \"" + args[0] + "\"");
-    });
+    }, checkArgs(2, "enabled takes an object path and a component class"));
     reg.addSubject("zone", [](eng::ScenarioRunner&, const std::vector<std::string>& args, eng::ScenarioValue& out) {
         if (!args.empty()) return eng::ScenarioStatus::bad("zone takes no argument");
         out = eng::ScenarioValue::list(ZoneLog::lines());
         return eng::ScenarioStatus::ok();
-    });
+    }, checkArgs(0, "zone takes no argument"));
     reg.addDumpSection("monsters", [](eng::World& w) {
         nlohmann::json j = nlohmann::json::array();
         std::vector<EnemyController*> all;
