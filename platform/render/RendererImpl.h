@@ -178,7 +178,7 @@ struct Renderer::Impl {
     void collect(GameObject& o);
     void drawScene(Camera& cam);
     void drawMeshItems(const std::vector<MeshItem>& items, bool sorted);
-    void gatherPointLights(const Vec3& camPos);
+    void gatherPointLights(const Vec3& camPos, const Mat4& viewProj);
     void pickLights(MeshItem& it) const;
     void useLit(int variant);
     void drawWorldSprites(const Mat4& viewProj, const Vec3& camPos, const Vec3& camForward);
