@@ -162,6 +162,7 @@ struct Renderer::Impl {
     GLuint batchTexture = 0;
     Mat4 batchMatrix{1};
 
+    GLsync lastFrameFence = nullptr;  // the last shown frame's end
     RenderStats stats;
     uint64_t frame = 0;
     float uiScale = 1;  // frame pixels per reference pixel

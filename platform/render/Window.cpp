@@ -227,6 +227,7 @@ void Window::present() {
     drawableSize(w, h);
     renderer_->present(w, h, viewport());
     SDL_GL_SwapWindow(window_);
+    renderer_->frameShown();
     drawnSincePresent_ = false;
     const uint64_t freq = SDL_GetPerformanceFrequency();
     lastCapWait_ = 0;
