@@ -93,7 +93,6 @@ void Renderer::Impl::pickLights(MeshItem& it) const {
     if (it.unlit) it.variant = kUnlitVariant;
     else if (n > 0 && size <= kVertexLitHalfSize && nearest >= 2 * size) it.variant = kVertexLitVariant;
     else it.variant = static_cast<uint8_t>(n);
-    if (it.texture == whiteTexture) it.variant = static_cast<uint8_t>(it.variant + kUntextured);
 }
 
 }  // namespace eng
