@@ -21,6 +21,8 @@
 
 #include "core/GameController.h"
 #include "core/MapController.h"
+#include "interaction/Items.h"
+#include "interaction/SelectionManager.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -320,6 +322,39 @@ void walkingFrames(benchmark::State& state, bool viewRay, int agents) {
 
 void BM_FirstMapFrameWalkingAndLooking(benchmark::State& state) { walkingFrames(state, false, 0); }
 BENCHMARK(BM_FirstMapFrameWalkingAndLooking)->Unit(benchmark::kMicrosecond);
+
+// The player stands before the phone in the start room and looks on and off
+// it every half second, so the view ray finds an item and the use button
+// comes and goes, among every item the map holds.
+void BM_FirstMapFrameLookingAtAnItem(benchmark::State& state) {
+    GameRun g;
+    const eng::Vec2 onPhone{9.5f, 0}, away{9.5f, -90};
+    int onFrames = 0, shownFrames = 0;
+    if (g.ok) {
+        g.player()->teleport({15, 0.1f, 70});
+        g.run(0.5);
+    }
+    timeFrames(state, g, [&](int i) {
+        SetCamControl* cam = g.player() ? g.player()->setCamControl.get() : nullptr;
+        if (!cam) return;
+        const bool on = (i / 30) % 2 == 0;
+        cam->tempCamTarget = on ? onPhone : away;
+        cam->applyView();
+        SelectionManager* s = SelectionManager::ins.get();
+        if (on) ++onFrames;
+        if (s && s->usePlayerBtn && s->usePlayerBtn->activeSelf()) ++shownFrames;
+    });
+    // The button was up on the frames the view rested on the phone.
+    if (onFrames > 0) state.counters["button_shown_share"] = static_cast<double>(shownFrames) / onFrames;
+    if (eng::World* w = &g.world) {
+        size_t items = 0;
+        std::vector<Items*> all;
+        w->findComponents<Items>(all, true);
+        items = all.size();
+        state.counters["items"] = static_cast<double>(items);
+    }
+}
+BENCHMARK(BM_FirstMapFrameLookingAtAnItem)->Unit(benchmark::kMicrosecond);
 
 void BM_FirstMapFrameWalkingWithViewRay(benchmark::State& state) { walkingFrames(state, true, 0); }
 BENCHMARK(BM_FirstMapFrameWalkingWithViewRay)->Unit(benchmark::kMicrosecond);

@@ -68,11 +68,14 @@ struct TheNumberOfItems {
     int32_t number = 0;
     int32_t quantityToReach = 0;
     std::vector<int32_t> conditionOrdered;
+    // What a delivery spot shows flying in when one of these is handed over.
+    eng::TemplateRef itemPrefab;
     void fields(eng::FieldVisitor& f) {
         f("name", name);
         f("number", number);
         f("quantityToReach", quantityToReach);
         f("conditionOrdered", conditionOrdered);
+        f("itemPrefab", itemPrefab);
     }
 };
 

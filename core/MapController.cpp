@@ -3,13 +3,14 @@
 #include "audio/AudioManager.h"
 #include "core/GameController.h"
 #include "core/PreConsts.h"
+#include "interaction/Items.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Log.h"
 #include "platform/TweenSystem.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/CameraBrain.h"
-#include "platform/scene/FieldCodec.h"
+#include "platform/render/Material.h"
 #include "platform/ui/Image.h"
 #include "player/PlayerMovement.h"
 #include "player/SetCamControl.h"
@@ -261,28 +262,22 @@ const MiniGame* MapController::miniGame(int32_t i) const {
     return nullptr;
 }
 
-namespace {
-
-// A piece's solved flag, read from whichever of its components declares it.
-bool pieceSolved(eng::GameObject& piece) {
-    for (auto& c : piece.components()) {
-        std::string err;
-        eng::FieldSlot slot = eng::FieldCodec::find(*c, "checkMiniGame", err);
-        if (slot && slot.type->kind == eng::FieldKind::Bool) return *static_cast<bool*>(slot.ptr);
-    }
-    return false;
-}
-
-}  // namespace
-
 void MapController::ChangeColorMap1(int32_t sttMiniGame) {
     const MiniGame* g = miniGame(sttMiniGame);
     if (!g) return;
     for (auto& r : g->items) {
         eng::GameObject* piece = r.get();
-        if (!piece || !pieceSolved(*piece)) return;
+        Items* item = piece ? piece->getComponent<Items>() : nullptr;
+        if (!item || !item->checkMiniGame) return;
     }
-    for (auto& r : g->items) r->setTag(PreConsts::TAG_UNTAGGED);
+    for (auto& r : g->items) {
+        Items* item = r->getComponent<Items>();
+        if (eng::Material* m = item->material.get()) {
+            m->setColor(item->colorCompleted);
+            m->setEmissionColor(eng::Color::green());
+        }
+        r->setTag(PreConsts::TAG_UNTAGGED);
+    }
     if (GameController::ins) GameController::ins->showRewards = true;
     if (AudioManager::ins) AudioManager::ins->PlayOther(PreConsts::AUDIO_COMPLETEDCOLOR);
     MovePosition(sttMiniGame);

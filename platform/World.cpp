@@ -170,7 +170,10 @@ void World::step(double realDelta) {
         if (!doLoadScene(index, err)) Log::error("scene " + std::to_string(index) + " not loaded: " + err);
     }
     eachSystem([&](EngineSystem& s) { s.endFrame(*this); });
-    if (prefs_.dirty()) prefs_.save();
+    // A store that cannot be written is retried once a second, not every
+    // frame: each try builds the whole file and touches the disk.
+    if (prefs_.dirty() && (!prefs_.failing() || time_.realtimeSinceStartup >= prefsRetryAt_) && !prefs_.save())
+        prefsRetryAt_ = time_.realtimeSinceStartup + kPrefsRetrySeconds;
 }
 
 void World::setAppPaused(bool paused) {

@@ -209,6 +209,8 @@ private:
     Input input_;
     Random random_;
     PrefStore prefs_;
+    static constexpr double kPrefsRetrySeconds = 1.0;
+    double prefsRetryAt_ = 0;
     AssetStore assets_;
     RoutineScheduler routines_;
     std::unique_ptr<TweenSystem> tweens_;

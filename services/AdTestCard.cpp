@@ -13,13 +13,18 @@ ENG_REGISTER_COMPONENT(AdTestCard);
 
 namespace {
 
-int wholeSeconds(double s) { return static_cast<int>(std::ceil(s - 1e-9)); }
+int wholeSeconds(double s) {
+    return static_cast<int>(std::ceil(s - 1e-9));
+}
 
 const char* title(int kind) {
     switch (kind) {
-        case eng::AdShowing::Interstitial: return "TEST AD  -  INTERSTITIAL";
-        case eng::AdShowing::Rewarded: return "TEST AD  -  REWARDED VIDEO";
-        default: return "TEST AD  -  APP OPEN";
+        case eng::AdShowing::Interstitial:
+            return "TEST AD  -  INTERSTITIAL";
+        case eng::AdShowing::Rewarded:
+            return "TEST AD  -  REWARDED VIDEO";
+        default:
+            return "TEST AD  -  APP OPEN";
     }
 }
 
@@ -32,7 +37,9 @@ void AdTestCard::fields(eng::FieldVisitor& f) {
     f("btnClose", btnClose);
 }
 
-void AdTestCard::methods(eng::MethodVisitor& m) { m("Close", this, &AdTestCard::Close); }
+void AdTestCard::methods(eng::MethodVisitor& m) {
+    m("Close", this, &AdTestCard::Close);
+}
 
 const eng::AdShowing* AdTestCard::current() const {
     if (const eng::AdShowing* s = eng::AdMediation::of(world()).showing()) return s;
@@ -69,7 +76,8 @@ void AdTestCard::onFrame() {
 void AdTestCard::show(const eng::AdShowing& s) {
     const bool fresh = s.serial != shownSerial_;
     const int secs = wholeSeconds(s.secondsLeft);
-    const int reward = s.kind == eng::AdShowing::Rewarded ? (s.rewardEarned ? 0 : wholeSeconds(s.rewardSecondsLeft)) : -1;
+    const int reward =
+        s.kind == eng::AdShowing::Rewarded ? (s.rewardEarned ? 0 : wholeSeconds(s.rewardSecondsLeft)) : -1;
     if (fresh) {
         shownSerial_ = s.serial;
         if (eng::Text* t = txtKind.get()) t->setText(title(s.kind));

@@ -28,24 +28,31 @@ eng::ScenarioStatus offerWords(const std::vector<std::string>& a) {
 
 const bool registered = [] {
     auto& reg = eng::ScenarioRegistry::instance();
-    reg.addCommand("offer", [](eng::ScenarioRunner& r, const std::vector<std::string>& a) {
-        if (eng::ScenarioStatus st = offerWords(a); !st) return st;
-        ManagerAds* ads = ManagerAds::ins.get();
-        if (!ads) return eng::ScenarioStatus::failed("offer: no ManagerAds in the scene");
-        OfferAnswers* answers = &OfferAnswers::of(r.world());
-        if (a[0] == "rewarded")
-            ads->ShowRewarded([answers](bool ok) { answers->lines.push_back(ok ? "rewarded true" : "rewarded false"); });
-        else
-            ads->ShowInterstitial([answers] { answers->lines.push_back("interstitial done"); });
-        return eng::ScenarioStatus::ok();
-    }, offerWords);
-    reg.addSubject("offers", [](eng::ScenarioRunner& r, const std::vector<std::string>& a, eng::ScenarioValue& out) {
-        if (!a.empty()) return eng::ScenarioStatus::bad("offers takes no argument");
-        out = eng::ScenarioValue::list(OfferAnswers::of(r.world()).lines);
-        return eng::ScenarioStatus::ok();
-    }, [](const std::vector<std::string>& a) {
-        return a.empty() ? eng::ScenarioStatus::ok() : eng::ScenarioStatus::bad("offers takes no argument");
-    });
+    reg.addCommand(
+        "offer",
+        [](eng::ScenarioRunner& r, const std::vector<std::string>& a) {
+            if (eng::ScenarioStatus st = offerWords(a); !st) return st;
+            ManagerAds* ads = ManagerAds::ins.get();
+            if (!ads) return eng::ScenarioStatus::failed("offer: no ManagerAds in the scene");
+            OfferAnswers* answers = &OfferAnswers::of(r.world());
+            if (a[0] == "rewarded")
+                ads->ShowRewarded(
+                    [answers](bool ok) { answers->lines.push_back(ok ? "rewarded true" : "rewarded false"); });
+            else
+                ads->ShowInterstitial([answers] { answers->lines.push_back("interstitial done"); });
+            return eng::ScenarioStatus::ok();
+        },
+        offerWords);
+    reg.addSubject(
+        "offers",
+        [](eng::ScenarioRunner& r, const std::vector<std::string>& a, eng::ScenarioValue& out) {
+            if (!a.empty()) return eng::ScenarioStatus::bad("offers takes no argument");
+            out = eng::ScenarioValue::list(OfferAnswers::of(r.world()).lines);
+            return eng::ScenarioStatus::ok();
+        },
+        [](const std::vector<std::string>& a) {
+            return a.empty() ? eng::ScenarioStatus::ok() : eng::ScenarioStatus::bad("offers takes no argument");
+        });
     return true;
 }();
 

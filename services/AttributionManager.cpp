@@ -10,12 +10,18 @@ ENG_REGISTER_COMPONENT(AttributionManager);
 
 namespace {
 
-void line(const std::string& s) { eng::Log::debug(s); }
-std::string yesNo(bool b) { return b ? "true" : "false"; }
+void line(const std::string& s) {
+    eng::Log::debug(s);
+}
+std::string yesNo(bool b) {
+    return b ? "true" : "false";
+}
 
 }  // namespace
 
-void AttributionManager::onCreate() { appToken = BuildSettings::of(world()).attributionToken; }
+void AttributionManager::onCreate() {
+    appToken = BuildSettings::of(world()).attributionToken;
+}
 
 void AttributionManager::onFirstFrame() {
     eng::AttributionConfig c;

@@ -24,7 +24,9 @@ void ConfigTallyBoxRemote::onFirstFrame() {
     if (ManagerAds* ads = ManagerAds::ins.get()) ads->SetTimeShowAds(kOfflineInterval);
 }
 
-void ConfigTallyBoxRemote::DelayGetData() { FetchDataAsync(); }
+void ConfigTallyBoxRemote::DelayGetData() {
+    FetchDataAsync();
+}
 
 void ConfigTallyBoxRemote::FetchDataAsync() {
     eng::Log::debug("Fetching data...");
@@ -58,12 +60,20 @@ void ConfigTallyBoxRemote::FetchComplete(eng::RemoteConfig::TaskOutcome outcome)
                 eng::Log::debug("Fetch failed for unknown reason");
             }
             break;
-        case eng::RemoteConfig::LastFetchStatus::Pending: eng::Log::debug("Latest Fetch call still pending."); break;
+        case eng::RemoteConfig::LastFetchStatus::Pending:
+            eng::Log::debug("Latest Fetch call still pending.");
+            break;
     }
     switch (outcome) {
-        case eng::RemoteConfig::TaskOutcome::Canceled: eng::Log::debug("Fetch canceled."); break;
-        case eng::RemoteConfig::TaskOutcome::Faulted: eng::Log::debug("Fetch encountered an error."); break;
-        case eng::RemoteConfig::TaskOutcome::Completed: eng::Log::debug("Fetch completed successfully!"); break;
+        case eng::RemoteConfig::TaskOutcome::Canceled:
+            eng::Log::debug("Fetch canceled.");
+            break;
+        case eng::RemoteConfig::TaskOutcome::Faulted:
+            eng::Log::debug("Fetch encountered an error.");
+            break;
+        case eng::RemoteConfig::TaskOutcome::Completed:
+            eng::Log::debug("Fetch completed successfully!");
+            break;
     }
 }
 

@@ -40,4 +40,6 @@ void InitTallybox::InitCallback() {
         eng::Log::debug("Failed to Initialize the social network SDK");
 }
 
-void InitTallybox::OnHideUnity(bool isGameShown) { world().time().timeScale = isGameShown ? 1 : 0; }
+void InitTallybox::OnHideUnity(bool isGameShown) {
+    world().time().timeScale = isGameShown ? 1 : 0;
+}

@@ -130,7 +130,9 @@ void ManagerAds::methods(eng::MethodVisitor& m) {
     m("LoadRewardedAd", this, &ManagerAds::LoadRewardedAd);
 }
 
-eng::AdMediation& ManagerAds::service() { return eng::AdMediation::of(world()); }
+eng::AdMediation& ManagerAds::service() {
+    return eng::AdMediation::of(world());
+}
 
 void ManagerAds::onCreate() {
     ins = this;
@@ -209,7 +211,9 @@ void ManagerAds::onEvent(const eng::AdEvent& e, const char* handler) {
             CompleteRewardedVideo(false);
             break;
         case AdEventKind::InterstitialAdLoadFailed:
-        case AdEventKind::InterstitialAdLoadFailedDemandOnly: LoadInterstitial(); break;
+        case AdEventKind::InterstitialAdLoadFailedDemandOnly:
+            LoadInterstitial();
+            break;
         case AdEventKind::InterstitialAdShowFailed:
             // A failed show uses the advertisement up: load the next one, and
             // let the caller go on as after a close.
@@ -224,20 +228,27 @@ void ManagerAds::onEvent(const eng::AdEvent& e, const char* handler) {
             HideBanner();
             ShowBanner();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
-void ManagerAds::LoadInterstitial() { service().loadInterstitial(); }
+void ManagerAds::LoadInterstitial() {
+    service().loadInterstitial();
+}
 
-void ManagerAds::LoadRewardedAd() { service().loadRewardedVideo(); }
+void ManagerAds::LoadRewardedAd() {
+    service().loadRewardedVideo();
+}
 
 void ManagerAds::ShowBanner() {
     if (checkNotShowAds) return;
     service().loadBanner(bannerPosition);
 }
 
-void ManagerAds::HideBanner() { service().destroyBanner(); }
+void ManagerAds::HideBanner() {
+    service().destroyBanner();
+}
 
 void ManagerAds::SetTimeShowAds(float seconds) {
     if (!(seconds > 0)) {

@@ -12,7 +12,9 @@ const char* const kToyEvents[] = {PreConsts::TB_PICKUP_TOY1_MAP1, PreConsts::TB_
                                   PreConsts::TB_PICKUP_TOY5_MAP1};
 }  // namespace
 
-std::string TallyEvents::PickUpToyName(int32_t toyId) { return toyId >= 0 && toyId < 5 ? kToyEvents[toyId] : ""; }
+std::string TallyEvents::PickUpToyName(int32_t toyId) {
+    return toyId >= 0 && toyId < 5 ? kToyEvents[toyId] : "";
+}
 
 void TallyEvents::LogInGameOpened(eng::World& w, int32_t n) {
     eng::Analytics& a = eng::Analytics::of(w);
@@ -24,9 +26,13 @@ void TallyEvents::LogInGameOpened(eng::World& w, int32_t n) {
     a.logEvent(PlayLevelName(n));
 }
 
-void TallyEvents::LogLoseScreen(eng::World& w, int32_t n) { eng::Analytics::of(w).logEvent(LoseLevelName(n)); }
+void TallyEvents::LogLoseScreen(eng::World& w, int32_t n) {
+    eng::Analytics::of(w).logEvent(LoseLevelName(n));
+}
 
-void TallyEvents::LogWinScreen(eng::World& w, int32_t n) { eng::Analytics::of(w).logEvent(WinLevelName(n)); }
+void TallyEvents::LogWinScreen(eng::World& w, int32_t n) {
+    eng::Analytics::of(w).logEvent(WinLevelName(n));
+}
 
 void TallyEvents::logOnce(eng::World& w, const char* name) {
     const PrefInt flag(name);
@@ -46,7 +52,9 @@ void TallyEvents::LogKeyPickedUp(eng::World& w) {
     logOnce(w, PreConsts::TB_CLICK_KEY_TUTORIALS);
 }
 
-void TallyEvents::LogInterstitialShown(eng::World& w) { eng::Analytics::of(w).logEvent(PreConsts::TB_INTER_AD_SHOW); }
+void TallyEvents::LogInterstitialShown(eng::World& w) {
+    eng::Analytics::of(w).logEvent(PreConsts::TB_INTER_AD_SHOW);
+}
 
 void TallyEvents::LogRewardedShown(eng::World& w) {
     eng::Analytics::of(w).logEvent(PreConsts::TB_VIDEO_REWARD_AD_SHOW);

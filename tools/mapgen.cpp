@@ -24,7 +24,10 @@
 
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/scene/SceneLoader.h"
 #include "tools/PlanPicture.h"
 
@@ -1063,9 +1066,13 @@ void drawChapterPicture(const Map& m, const J& built, const fs::path& file) {
 // found now. A fault inside a placed entry is shown at its place in the
 // placement file; anything else as the loader reports it.
 void checkLoads(const Map& m, const fs::path& assets) {
+    // The world as the program sets it up, without a window or a sound device.
     eng::World world;
-    eng::registerRenderAssets(world.assets());
     world.assets().setDataDir(assets.string());
+    eng::installPhysics(world);
+    eng::registerRenderAssets(world.assets());
+    eng::installAudio(world);
+    eng::installUi(world);
     eng::SceneLoader loader(assets.string());
     const std::string path = "templates/" + m.name + ".json";
     std::string error;
@@ -1078,8 +1085,23 @@ void checkLoads(const Map& m, const fs::path& assets) {
         const size_t colon = error.find(": ", end);
         if (child >= kBuiltNames.size() && child - kBuiltNames.size() < m.origins.size() && colon != std::string::npos) {
             const auto [file, index] = m.origins[child - kBuiltNames.size()];
-            const std::string rest = error.substr(end, colon - end), message = error.substr(colon + 2);
+            std::string rest = error.substr(end, colon - end);
+            const std::string message = error.substr(colon + 2);
+            // A position made from a cell is the cell's fault.
+            const J& written = m.placeFiles[file].json["objects"][index];
+            if (rest.rfind("/position", 0) == 0 && written.contains("cell") && !written.contains("position")) rest = "/cell";
             throw SourceError(m.placeFiles[file].at("/objects/" + std::to_string(index) + rest, message));
+        }
+    }
+    // A field of the map controller that map.json gave.
+    const size_t ctl = error.find(": at /components/0/");
+    if (error.rfind(generated, 0) == 0 && ctl != std::string::npos) {
+        const size_t start = ctl + 19, stop = error.find_first_of("/[.:", start);
+        const std::string field = error.substr(start, stop - start);
+        const size_t colon = error.find(": ", start);
+        if (m.controller.contains(field) && colon != std::string::npos) {
+            const Source settings = readJson(m.dir / "map.json");
+            throw SourceError(settings.at("/controller" + error.substr(ctl + 18, colon - ctl - 18), error.substr(colon + 2)));
         }
     }
     throw SourceError(error + " (in the map as written from " + m.dir.string() + ")");

@@ -88,9 +88,12 @@ std::string_view adEventName(AdEventKind k) {
 
 const char* adShowingKindName(AdShowing::Kind k) {
     switch (k) {
-        case AdShowing::Interstitial: return "interstitial";
-        case AdShowing::Rewarded: return "rewarded";
-        case AdShowing::AppOpen: return "app-open";
+        case AdShowing::Interstitial:
+            return "interstitial";
+        case AdShowing::Rewarded:
+            return "rewarded";
+        case AdShowing::AppOpen:
+            return "app-open";
     }
     return "?";
 }

@@ -12,7 +12,7 @@ namespace eng {
 
 // What the mediation service tells the game about one advertisement.
 struct AdInfo {
-    std::string adUnit;        // "interstitial", "rewarded_video", "banner"
+    std::string adUnit;  // "interstitial", "rewarded_video", "banner"
     std::string adNetwork;
     std::string instanceName;
     std::string instanceId;
@@ -125,9 +125,9 @@ struct AdEvent {
     AdPlacement placement;
     AdError error;
     std::string instanceId;
-    bool available = false;      // availability events
-    int32_t credits = 0;         // offer-wall credits
-    ImpressionData impression;   // impression events
+    bool available = false;     // availability events
+    int32_t credits = 0;        // offer-wall credits
+    ImpressionData impression;  // impression events
 };
 
 // A full-screen advertisement the service has on screen, as its player

@@ -12,27 +12,29 @@ bool AdSimBehaviour::read(const Settings& s, AdSimBehaviour& out, std::string& e
     AdSimBehaviour b = out;
     std::string fill;
     if (!s.readString("sim.ads.fill", fill, error)) return false;
-    if (fill == "never") b.fill = Fill::Never;
-    else if (fill == "fails") b.fill = Fill::Fails;
-    else if (fill.empty() || fill == "after") b.fill = Fill::After;
+    if (fill == "never")
+        b.fill = Fill::Never;
+    else if (fill == "fails")
+        b.fill = Fill::Fails;
+    else if (fill.empty() || fill == "after")
+        b.fill = Fill::After;
     else {
         error = s.where("sim.ads.fill") + " wants after, never or fails, not \"" + fill + "\"";
         return false;
     }
     double late = b.lateFrames;
     double revenue = b.revenue.value_or(-1);
-    bool ok = s.readNumber("sim.ads.fillSeconds", b.fillSeconds, error) &&
-              s.readBool("sim.ads.showFails", b.showFails, error) &&
-              s.readBool("sim.ads.earlyClose", b.earlyClose, error) &&
-              s.readBool("sim.ads.rewardAfterClose", b.rewardAfterClose, error) &&
-              s.readNumber("sim.ads.lateFrames", late, error) &&
-              s.readBool("sim.ads.outOfOrder", b.outOfOrder, error) &&
-              s.readBool("sim.ads.duplicateEvents", b.duplicateEvents, error) &&
-              s.readBool("sim.ads.autoClose", b.autoClose, error) &&
-              s.readNumber("sim.ads.interstitialSeconds", b.interstitialSeconds, error) &&
-              s.readNumber("sim.ads.rewardedSeconds", b.rewardedSeconds, error) &&
-              s.readNumber("sim.ads.closeAfterRewardSeconds", b.closeAfterRewardSeconds, error) &&
-              s.readNumber("sim.ads.revenue", revenue, error) && s.readBool("sim.ads.bannerFails", b.bannerFails, error);
+    bool ok =
+        s.readNumber("sim.ads.fillSeconds", b.fillSeconds, error) &&
+        s.readBool("sim.ads.showFails", b.showFails, error) && s.readBool("sim.ads.earlyClose", b.earlyClose, error) &&
+        s.readBool("sim.ads.rewardAfterClose", b.rewardAfterClose, error) &&
+        s.readNumber("sim.ads.lateFrames", late, error) && s.readBool("sim.ads.outOfOrder", b.outOfOrder, error) &&
+        s.readBool("sim.ads.duplicateEvents", b.duplicateEvents, error) &&
+        s.readBool("sim.ads.autoClose", b.autoClose, error) &&
+        s.readNumber("sim.ads.interstitialSeconds", b.interstitialSeconds, error) &&
+        s.readNumber("sim.ads.rewardedSeconds", b.rewardedSeconds, error) &&
+        s.readNumber("sim.ads.closeAfterRewardSeconds", b.closeAfterRewardSeconds, error) &&
+        s.readNumber("sim.ads.revenue", revenue, error) && s.readBool("sim.ads.bannerFails", b.bannerFails, error);
     if (!ok) return false;
     if (late < 0 || late > 600 || late != static_cast<int>(late)) {
         error = s.where("sim.ads.lateFrames") + " wants a whole number of frames from 0 to 600";
@@ -81,7 +83,9 @@ ImpressionData SimulatedAdMediation::impressionFor(const char* unit) const {
     return d;
 }
 
-void SimulatedAdMediation::validateIntegration() { note("validate integration"); }
+void SimulatedAdMediation::validateIntegration() {
+    note("validate integration");
+}
 
 void SimulatedAdMediation::init(const std::string& appKey) {
     appKey_ = appKey;

@@ -102,13 +102,13 @@ private:
     bool rewardedWanted_ = false;
     BannerPosition bannerPos_ = BannerPosition::BOTTOM;
     std::optional<AdShowing> showing_;
-    bool rewardHeld_ = false;        // earned, to be sent after the close
+    bool rewardHeld_ = false;  // earned, to be sent after the close
     double sinceReward_ = 0;
     uint64_t serial_ = 0;
-    double now_ = 0;                 // real seconds seen by this service
+    double now_ = 0;  // real seconds seen by this service
     uint64_t frame_ = 0;
     std::deque<Queued> queue_;
-    std::vector<AdEvent> due_;       // reused every frame
+    std::vector<AdEvent> due_;  // reused every frame
     std::vector<std::string> history_;
 };
 

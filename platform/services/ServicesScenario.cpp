@@ -12,21 +12,26 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/ads/AppOpenAds.h"
 #include "platform/ads/SimulatedAdMediation.h"
-#include "platform/analytics/RemoteConfig.h"
-#include "platform/attribution/Attribution.h"
+#include "platform/ads/SimulatedAppOpenAds.h"
+#include "platform/analytics/SimulatedRemoteConfig.h"
+#include "platform/attribution/SimulatedAttribution.h"
 #include "platform/scenario/ScenarioRunner.h"
 
 namespace eng {
 namespace {
 
-bool number(const std::string& s, double& out) { return scenarioNumber(s, out); }
+bool number(const std::string& s, double& out) {
+    return scenarioNumber(s, out);
+}
 
 bool onOff(const std::string& s, bool& out) {
-    if (s == "on") out = true;
-    else if (s == "off") out = false;
-    else return false;
+    if (s == "on")
+        out = true;
+    else if (s == "off")
+        out = false;
+    else
+        return false;
     return true;
 }
 
@@ -50,20 +55,26 @@ ScenarioStatus adsCommand(const std::vector<std::string>& a, SimulatedAdMediatio
     double d = 0;
     bool flag = false;
     if (what == "fill") {
-        if (v == "never") b.fill = AdSimBehaviour::Fill::Never;
-        else if (v == "fails") b.fill = AdSimBehaviour::Fill::Fails;
+        if (v == "never")
+            b.fill = AdSimBehaviour::Fill::Never;
+        else if (v == "fails")
+            b.fill = AdSimBehaviour::Fill::Fails;
         else if (number(v, d) && d >= 0) {
             b.fill = AdSimBehaviour::Fill::After;
             b.fillSeconds = d;
-        } else return ScenarioStatus::bad("ads fill wants seconds from 0, never or fails, not \"" + v + "\"");
+        } else
+            return ScenarioStatus::bad("ads fill wants seconds from 0, never or fails, not \"" + v + "\"");
     } else if (what == "late") {
         if (!number(v, d) || d < 0 || d > 600 || d != std::floor(d))
             return ScenarioStatus::bad("ads late wants a whole number of frames from 0 to 600, not \"" + v + "\"");
         b.lateFrames = static_cast<int>(d);
     } else if (what == "revenue") {
-        if (v == "none") b.revenue.reset();
-        else if (number(v, d) && d >= 0) b.revenue = d;
-        else return ScenarioStatus::bad("ads revenue wants US dollars from 0 or none, not \"" + v + "\"");
+        if (v == "none")
+            b.revenue.reset();
+        else if (number(v, d) && d >= 0)
+            b.revenue = d;
+        else
+            return ScenarioStatus::bad("ads revenue wants US dollars from 0 or none, not \"" + v + "\"");
     } else {
         bool* target = what == "show-fails"           ? &b.showFails
                        : what == "early-close"        ? &b.earlyClose
@@ -93,11 +104,16 @@ ScenarioStatus remoteCommand(const std::vector<std::string>& a, SimulatedRemoteC
     }
     if (a.size() == 1) {
         RemoteSimBehaviour::Mode m;
-        if (a[0] == "ok") m = RemoteSimBehaviour::Mode::Ok;
-        else if (a[0] == "fail") m = RemoteSimBehaviour::Mode::Fail;
-        else if (a[0] == "never") m = RemoteSimBehaviour::Mode::Never;
-        else if (a[0] == "throttled") m = RemoteSimBehaviour::Mode::Throttled;
-        else return ScenarioStatus::bad(usage);
+        if (a[0] == "ok")
+            m = RemoteSimBehaviour::Mode::Ok;
+        else if (a[0] == "fail")
+            m = RemoteSimBehaviour::Mode::Fail;
+        else if (a[0] == "never")
+            m = RemoteSimBehaviour::Mode::Never;
+        else if (a[0] == "throttled")
+            m = RemoteSimBehaviour::Mode::Throttled;
+        else
+            return ScenarioStatus::bad(usage);
         if (sim) sim->behaviour.mode = m;
         return ScenarioStatus::ok();
     }
@@ -129,12 +145,15 @@ ScenarioStatus appOpenCommand(const std::vector<std::string>& a, SimulatedAppOpe
     AppOpenSimBehaviour b = sim ? sim->behaviour : AppOpenSimBehaviour{};
     double d = 0;
     if (a[0] == "fill") {
-        if (a[1] == "never") b.fill = AppOpenSimBehaviour::Fill::Never;
-        else if (a[1] == "fails") b.fill = AppOpenSimBehaviour::Fill::Fails;
+        if (a[1] == "never")
+            b.fill = AppOpenSimBehaviour::Fill::Never;
+        else if (a[1] == "fails")
+            b.fill = AppOpenSimBehaviour::Fill::Fails;
         else if (number(a[1], d) && d >= 0) {
             b.fill = AppOpenSimBehaviour::Fill::After;
             b.fillSeconds = d;
-        } else return ScenarioStatus::bad("appopen fill wants seconds from 0, never or fails");
+        } else
+            return ScenarioStatus::bad("appopen fill wants seconds from 0, never or fails");
     } else if (a[0] == "present-fails") {
         if (!onOff(a[1], b.presentFails)) return ScenarioStatus::bad("appopen present-fails wants on or off");
     } else {
@@ -174,70 +193,92 @@ ScenarioCheck noWords(const char* subject) {
 
 const bool registered = [] {
     auto& reg = ScenarioRegistry::instance();
-    reg.addCommand("ads", [](ScenarioRunner& r, const std::vector<std::string>& a) {
-        if (ScenarioStatus st = adsCommand(a, nullptr); !st) return st;
-        auto* sim = simulated<SimulatedAdMediation, AdMediation>(r.world());
-        return sim ? adsCommand(a, sim) : noSim("advertising");
-    }, [](const std::vector<std::string>& a) { return adsCommand(a, nullptr); });
-    reg.addCommand("remote", [](ScenarioRunner& r, const std::vector<std::string>& a) {
-        if (ScenarioStatus st = remoteCommand(a, nullptr); !st) return st;
-        auto* sim = simulated<SimulatedRemoteConfig, RemoteConfig>(r.world());
-        return sim ? remoteCommand(a, sim) : noSim("remote configuration");
-    }, [](const std::vector<std::string>& a) { return remoteCommand(a, nullptr); });
-    reg.addCommand("appopen", [](ScenarioRunner& r, const std::vector<std::string>& a) {
-        if (ScenarioStatus st = appOpenCommand(a, nullptr); !st) return st;
-        auto* sim = simulated<SimulatedAppOpenAds, AppOpenAds>(r.world());
-        return sim ? appOpenCommand(a, sim) : noSim("app-open advertisement");
-    }, [](const std::vector<std::string>& a) { return appOpenCommand(a, nullptr); });
+    reg.addCommand(
+        "ads",
+        [](ScenarioRunner& r, const std::vector<std::string>& a) {
+            if (ScenarioStatus st = adsCommand(a, nullptr); !st) return st;
+            auto* sim = simulated<SimulatedAdMediation, AdMediation>(r.world());
+            return sim ? adsCommand(a, sim) : noSim("advertising");
+        },
+        [](const std::vector<std::string>& a) { return adsCommand(a, nullptr); });
+    reg.addCommand(
+        "remote",
+        [](ScenarioRunner& r, const std::vector<std::string>& a) {
+            if (ScenarioStatus st = remoteCommand(a, nullptr); !st) return st;
+            auto* sim = simulated<SimulatedRemoteConfig, RemoteConfig>(r.world());
+            return sim ? remoteCommand(a, sim) : noSim("remote configuration");
+        },
+        [](const std::vector<std::string>& a) { return remoteCommand(a, nullptr); });
+    reg.addCommand(
+        "appopen",
+        [](ScenarioRunner& r, const std::vector<std::string>& a) {
+            if (ScenarioStatus st = appOpenCommand(a, nullptr); !st) return st;
+            auto* sim = simulated<SimulatedAppOpenAds, AppOpenAds>(r.world());
+            return sim ? appOpenCommand(a, sim) : noSim("app-open advertisement");
+        },
+        [](const std::vector<std::string>& a) { return appOpenCommand(a, nullptr); });
 
-    reg.addSubject("ads", [](ScenarioRunner& r, const std::vector<std::string>& a, ScenarioValue& out) {
-        AdMediation& m = AdMediation::of(r.world());
-        if (a.empty()) {
-            auto* sim = dynamic_cast<SimulatedAdMediation*>(&m);
-            if (!sim) return noSim("advertising");
+    reg.addSubject(
+        "ads",
+        [](ScenarioRunner& r, const std::vector<std::string>& a, ScenarioValue& out) {
+            AdMediation& m = AdMediation::of(r.world());
+            if (a.empty()) {
+                auto* sim = dynamic_cast<SimulatedAdMediation*>(&m);
+                if (!sim) return noSim("advertising");
+                out = ScenarioValue::list(sim->history());
+            } else if (a.size() == 1 && a[0] == "showing") {
+                const AdShowing* s = m.showing();
+                if (!s) s = AppOpenAds::of(r.world()).showing();
+                out = ScenarioValue::scalar(s ? adShowingKindName(s->kind) : "none");
+            } else if (a.size() == 1 && a[0] == "seconds") {
+                const AdShowing* s = m.showing();
+                out =
+                    ScenarioValue::scalar(s ? std::to_string(static_cast<int>(std::ceil(s->secondsLeft - 1e-9))) : "0");
+            } else if (a.size() == 2 && a[0] == "ready" && (a[1] == "interstitial" || a[1] == "rewarded")) {
+                bool ready = a[1] == "interstitial" ? m.isInterstitialReady() : m.isRewardedVideoAvailable();
+                out = ScenarioValue::scalar(ready ? "true" : "false");
+            } else {
+                return adsSubjectWords(a);
+            }
+            return ScenarioStatus::ok();
+        },
+        adsSubjectWords);
+    reg.addSubject(
+        "appopen",
+        [](ScenarioRunner& r, const std::vector<std::string>& a, ScenarioValue& out) {
+            auto* sim = simulated<SimulatedAppOpenAds, AppOpenAds>(r.world());
+            if (!a.empty()) return ScenarioStatus::bad("appopen takes no argument");
+            if (!sim) return noSim("app-open advertisement");
             out = ScenarioValue::list(sim->history());
-        } else if (a.size() == 1 && a[0] == "showing") {
-            const AdShowing* s = m.showing();
-            if (!s) s = AppOpenAds::of(r.world()).showing();
-            out = ScenarioValue::scalar(s ? adShowingKindName(s->kind) : "none");
-        } else if (a.size() == 1 && a[0] == "seconds") {
-            const AdShowing* s = m.showing();
-            out = ScenarioValue::scalar(s ? std::to_string(static_cast<int>(std::ceil(s->secondsLeft - 1e-9))) : "0");
-        } else if (a.size() == 2 && a[0] == "ready" && (a[1] == "interstitial" || a[1] == "rewarded")) {
-            bool ready = a[1] == "interstitial" ? m.isInterstitialReady() : m.isRewardedVideoAvailable();
-            out = ScenarioValue::scalar(ready ? "true" : "false");
-        } else {
-            return adsSubjectWords(a);
-        }
-        return ScenarioStatus::ok();
-    }, adsSubjectWords);
-    reg.addSubject("appopen", [](ScenarioRunner& r, const std::vector<std::string>& a, ScenarioValue& out) {
-        auto* sim = simulated<SimulatedAppOpenAds, AppOpenAds>(r.world());
-        if (!a.empty()) return ScenarioStatus::bad("appopen takes no argument");
-        if (!sim) return noSim("app-open advertisement");
-        out = ScenarioValue::list(sim->history());
-        return ScenarioStatus::ok();
-    }, noWords("appopen"));
-    reg.addSubject("banner", [](ScenarioRunner& r, const std::vector<std::string>& a, ScenarioValue& out) {
-        if (!a.empty()) return ScenarioStatus::bad("banner takes no argument");
-        AdMediation& m = AdMediation::of(r.world());
-        out = ScenarioValue::scalar(!m.bannerShown()                               ? "none"
-                                    : m.bannerPosition() == BannerPosition::TOP ? "top"
-                                                                                 : "bottom");
-        return ScenarioStatus::ok();
-    }, noWords("banner"));
-    reg.addSubject("attribution", [](ScenarioRunner& r, const std::vector<std::string>& a, ScenarioValue& out) {
-        if (!a.empty()) return ScenarioStatus::bad("attribution takes no argument");
-        auto* sim = simulated<SimulatedAttribution, Attribution>(r.world());
-        if (!sim) return noSim("attribution");
-        std::vector<std::string> lines;
-        for (auto& rec : sim->records())
-            lines.push_back("ad_revenue source=" + rec.source + " revenue=" + money(rec.revenue) +
-                            " currency=" + rec.currency + " network=" + rec.adRevenueNetwork +
-                            " unit=" + rec.adRevenueUnit + " placement=" + rec.adRevenuePlacement);
-        out = ScenarioValue::list(std::move(lines));
-        return ScenarioStatus::ok();
-    }, noWords("attribution"));
+            return ScenarioStatus::ok();
+        },
+        noWords("appopen"));
+    reg.addSubject(
+        "banner",
+        [](ScenarioRunner& r, const std::vector<std::string>& a, ScenarioValue& out) {
+            if (!a.empty()) return ScenarioStatus::bad("banner takes no argument");
+            AdMediation& m = AdMediation::of(r.world());
+            out = ScenarioValue::scalar(!m.bannerShown()                            ? "none"
+                                        : m.bannerPosition() == BannerPosition::TOP ? "top"
+                                                                                    : "bottom");
+            return ScenarioStatus::ok();
+        },
+        noWords("banner"));
+    reg.addSubject(
+        "attribution",
+        [](ScenarioRunner& r, const std::vector<std::string>& a, ScenarioValue& out) {
+            if (!a.empty()) return ScenarioStatus::bad("attribution takes no argument");
+            auto* sim = simulated<SimulatedAttribution, Attribution>(r.world());
+            if (!sim) return noSim("attribution");
+            std::vector<std::string> lines;
+            for (auto& rec : sim->records())
+                lines.push_back("ad_revenue source=" + rec.source + " revenue=" + money(rec.revenue) +
+                                " currency=" + rec.currency + " network=" + rec.adRevenueNetwork +
+                                " unit=" + rec.adRevenueUnit + " placement=" + rec.adRevenuePlacement);
+            out = ScenarioValue::list(std::move(lines));
+            return ScenarioStatus::ok();
+        },
+        noWords("attribution"));
     reg.addDumpSection("ads", [](World& w) {
         nlohmann::json j = nlohmann::json::object();
         AdMediation* mp = w.system<AdMediation>();

@@ -1,12 +1,12 @@
 #include "platform/services/SimulatedServices.h"
 
 #include "platform/World.h"
-#include "platform/ads/AppOpenAds.h"
 #include "platform/ads/SimulatedAdMediation.h"
-#include "platform/analytics/RemoteConfig.h"
-#include "platform/attribution/Attribution.h"
+#include "platform/ads/SimulatedAppOpenAds.h"
+#include "platform/analytics/SimulatedRemoteConfig.h"
+#include "platform/attribution/SimulatedAttribution.h"
 #include "platform/scene/Settings.h"
-#include "platform/social/SocialNetwork.h"
+#include "platform/social/SimulatedSocialNetwork.h"
 
 namespace eng {
 

@@ -79,9 +79,10 @@ TEST(AdsPlay, ScenariosOfTheRealProgram) {
 TEST(AdsPlay, BadServiceLinesAreRefusedBeforePlay) {
     eng::Log::setEchoLevel(eng::LogLevel::Error);
     const char* lines[] = {
-        "ads fill sometimes", "ads late 2.5",      "ads late -1",        "ads revenue lots", "ads early-close yes",
-        "ads shout on",       "ads close now",     "remote",             "remote latency x", "appopen fill soon",
-        "offer door",         "expect ads seconds left == 1", "expect banner top == 1", "expect offers x == 1",
+        "ads fill sometimes",     "ads late 2.5",         "ads late -1",   "ads revenue lots",
+        "ads early-close yes",    "ads shout on",         "ads close now", "remote",
+        "remote latency x",       "appopen fill soon",    "offer door",    "expect ads seconds left == 1",
+        "expect banner top == 1", "expect offers x == 1",
     };
     const fs::path dir = fs::temp_directory_path() / ("keycard-ads-bad-" + std::to_string(::getpid()));
     fs::create_directories(dir);

@@ -4,6 +4,9 @@
 
 #include "CoreWorld.h"
 #include "audio/AudioManager.h"
+#include "interaction/MiniGameChangeColor.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Log.h"
 #include "platform/scene/FieldCodec.h"
@@ -16,15 +19,6 @@ namespace {
 
 const eng::Vec3 kLeftClosed{-0.01869608f, 1.110223e-18f, -0.006f};
 const eng::Vec3 kRightClosed{0.01869607f, 1.110223e-18f, -0.005999994f};
-
-// A colour-puzzle piece as the interaction code declares it: the solved flag
-// is all the map controller reads.
-class PuzzlePiece : public eng::Component {
-    ENG_COMPONENT(PuzzlePiece)
-public:
-    bool checkMiniGame = false;
-    void fields(eng::FieldVisitor& f) override { f("checkMiniGame", checkMiniGame); }
-};
 
 // The first map with the whole intro rig, the in-game and intro screens and
 // the audio manager with the intro's sound.
@@ -216,13 +210,20 @@ TEST_F(MapControllerTest, ColourPuzzleCompletesOnlyWithEveryPieceSolved) {
     w.gc->PlayChapter(0);
     MapController* mc = w.map();
     MiniGame g;
-    std::vector<PuzzlePiece*> pieces;
+    std::vector<MiniGameChangeColor*> pieces;
+    eng::Material shared;
+    const eng::Color done{0.2f, 0.9f, 0.4f, 1};
     for (int i = 0; i < 3; ++i) {
         eng::GameObject* o = w.world.createObject("Piece" + std::to_string(i), &mc->gameObject());
         o->setTag("Items");
-        pieces.push_back(o->addComponent<PuzzlePiece>());
+        auto* r = o->addComponent<eng::MeshRenderer>();
+        r->setSharedMaterial(0, &shared);
+        auto* piece = o->addComponent<MiniGameChangeColor>();
+        piece->colorCompleted = done;
+        pieces.push_back(piece);
         g.items.push_back(o);
     }
+    w.frames(1);  // each piece takes its own material on its first frame
     eng::GameObject* target = w.world.createObject("Gate", &mc->gameObject());
     g.moveObj = &target->transform();
     g.rotations = Rotation::MOVEY;
@@ -246,7 +247,14 @@ TEST_F(MapControllerTest, ColourPuzzleCompletesOnlyWithEveryPieceSolved) {
     EXPECT_TRUE(w.gc->showRewards);
     ASSERT_EQ(w.audio->playedSounds().size(), 1u);
     EXPECT_EQ(w.audio->playedSounds()[0], "CompletedColor");
-    for (auto* p : pieces) EXPECT_EQ(p->gameObject().tag(), "Untagged");
+    for (auto* p : pieces) {
+        EXPECT_EQ(p->gameObject().tag(), "Untagged");
+        ASSERT_NE(p->material.get(), nullptr);
+        EXPECT_NE(p->material.get(), &shared);
+        EXPECT_EQ(p->material->color, done);
+        EXPECT_EQ(p->material->emissionColor, eng::Color::green());
+    }
+    EXPECT_EQ(shared.color, eng::Color::white());
     mc->ChangeColorMap1(5);  // a puzzle that does not exist is reported, not touched
 }
 
@@ -326,6 +334,5 @@ TEST_F(MapControllerTest, DisablingTheMapRemovesItsRemoveObjects) {
     w.frames(1);
 }
 
-ENG_REGISTER_COMPONENT(PuzzlePiece);
 
 }  // namespace

@@ -1,11 +1,10 @@
-#include "services/ManagerAds.h"
-
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ServicesWorld.h"
 #include "services/ConfigTallyBoxRemote.h"
+#include "services/ManagerAds.h"
 
 namespace {
 
@@ -38,8 +37,8 @@ TEST(ManagerAds, FaultCasesAndTheirOutcomes) {
         std::function<void(Sim&)> ads;
         std::function<void(Remote&)> remote;
         std::vector<std::string> answers;
-        int loadsAfter;      // loads of that kind started after the request
-        float interval;      // timeShowAds at the end
+        int loadsAfter;  // loads of that kind started after the request
+        float interval;  // timeShowAds at the end
     };
     auto none = [](Sim&) {};
     auto noRemote = [](Remote&) {};
@@ -54,33 +53,57 @@ TEST(ManagerAds, FaultCasesAndTheirOutcomes) {
         {"events late", Rewarded, [](Sim& b) { b.lateFrames = 30; }, noRemote, {"true"}, 1, 60},
         {"events in reverse order", Rewarded, [](Sim& b) { b.outOfOrder = true; }, noRemote, {"true"}, 1, 60},
         // Close and reward sent together, then reversed: the reward arrives first.
-        {"late, twice, close and reward reversed", Rewarded,
+        {"late, twice, close and reward reversed",
+         Rewarded,
          [](Sim& b) {
              b.lateFrames = 7;
              b.outOfOrder = b.duplicateEvents = b.rewardAfterClose = true;
          },
-         noRemote, {"true"}, 1, 60},
-        {"late and twice, reward after the close", Rewarded,
+         noRemote,
+         {"true"},
+         1,
+         60},
+        {"late and twice, reward after the close",
+         Rewarded,
          [](Sim& b) {
              b.lateFrames = 7;
              b.duplicateEvents = b.rewardAfterClose = true;
          },
-         noRemote, {"false"}, 1, 60},
+         noRemote,
+         {"false"},
+         1,
+         60},
         // A second request while the first video shows: refused at once; the first still ends.
         {"second request while showing", TwoRewarded, none, noRemote, {"false", "true"}, 1, 60},
         {"interstitial closed", Interstitial, none, noRemote, {"done"}, 1, 60},
         {"interstitial not filled", Interstitial, [](Sim& b) { b.fill = Sim::Fill::Never; }, noRemote, {"done"}, 0, 60},
-        {"interstitial loads fail, retried", Interstitial, [](Sim& b) { b.fill = Sim::Fill::Fails; }, noRemote,
-         {"done"}, 5, 60},
+        {"interstitial loads fail, retried",
+         Interstitial,
+         [](Sim& b) { b.fill = Sim::Fill::Fails; },
+         noRemote,
+         {"done"},
+         5,
+         60},
         {"interstitial show failure", Interstitial, [](Sim& b) { b.showFails = true; }, noRemote, {"done"}, 1, 60},
-        {"interstitial events twice", Interstitial, [](Sim& b) { b.duplicateEvents = true; }, noRemote, {"done"}, 1, 60},
+        {"interstitial events twice",
+         Interstitial,
+         [](Sim& b) { b.duplicateEvents = true; },
+         noRemote,
+         {"done"},
+         1,
+         60},
         {"remote value served", RemoteFetch, none, [](Remote& r) { r.served["Time_Show_Ads"] = "30"; }, {}, 0, 30},
         {"remote fetch fails", RemoteFetch, none, [](Remote& r) { r.mode = Remote::Mode::Fail; }, {}, 0, 60},
         {"remote never answers", RemoteFetch, none, [](Remote& r) { r.mode = Remote::Mode::Never; }, {}, 0, 60},
         {"remote throttled", RemoteFetch, none, [](Remote& r) { r.mode = Remote::Mode::Throttled; }, {}, 0, 60},
         {"remote holds no value", RemoteFetch, none, [](Remote& r) { r.served.clear(); }, {}, 0, 60},
-        {"remote value not positive", RemoteFetch, none, [](Remote& r) { r.served["Time_Show_Ads"] = "-5"; }, {},
-         0, 60},
+        {"remote value not positive",
+         RemoteFetch,
+         none,
+         [](Remote& r) { r.served["Time_Show_Ads"] = "-5"; },
+         {},
+         0,
+         60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,14 +114,19 @@ TEST(ManagerAds, FaultCasesAndTheirOutcomes) {
         const char* kind = c.kind == Interstitial ? "load interstitial" : "load rewarded";
         const int loadsBefore = f.history(kind);
         switch (c.kind) {
-            case Rewarded: f.ads->ShowRewarded(f.rewardedCallback()); break;
+            case Rewarded:
+                f.ads->ShowRewarded(f.rewardedCallback());
+                break;
             case TwoRewarded:
                 f.ads->ShowRewarded(f.rewardedCallback());
                 f.frames(10);
                 f.ads->ShowRewarded(f.rewardedCallback());
                 break;
-            case Interstitial: f.ads->ShowInterstitial(f.interstitialCallback()); break;
-            case RemoteFetch: break;
+            case Interstitial:
+                f.ads->ShowInterstitial(f.interstitialCallback());
+                break;
+            case RemoteFetch:
+                break;
         }
         f.seconds(15);
         EXPECT_EQ(f.answers, c.answers);

@@ -1,8 +1,8 @@
 #include <string>
 
 #include "ServicesWorld.h"
-#include "platform/ads/AppOpenAds.h"
-#include "platform/social/SocialNetwork.h"
+#include "platform/ads/SimulatedAppOpenAds.h"
+#include "platform/social/SimulatedSocialNetwork.h"
 #include "services/AppOpenAdManager.h"
 #include "services/AttributionManager.h"
 #include "services/InitTallybox.h"
@@ -81,8 +81,8 @@ TEST(ServiceStartup, AppOpenAdvertisement) {
         const char* name;
         eng::AppOpenSimBehaviour::Fill fill;
         bool presentFails;
-        int shows;    // showings that reached the screen
-        int loads;    // load requests in all
+        int shows;  // showings that reached the screen
+        int loads;  // load requests in all
         const char* line;
     };
     using Fill = eng::AppOpenSimBehaviour::Fill;

@@ -10,8 +10,8 @@
 #include "platform/World.h"
 #include "platform/ads/SimulatedAdMediation.h"
 #include "platform/analytics/Analytics.h"
-#include "platform/analytics/RemoteConfig.h"
-#include "platform/attribution/Attribution.h"
+#include "platform/analytics/SimulatedRemoteConfig.h"
+#include "platform/attribution/SimulatedAttribution.h"
 #include "platform/scene/Settings.h"
 #include "platform/services/SimulatedServices.h"
 
@@ -35,7 +35,9 @@ public:
     T* add() {
         return services->addComponent<T>();
     }
-    eng::SimulatedAdMediation& mediation() { return static_cast<eng::SimulatedAdMediation&>(eng::AdMediation::of(world)); }
+    eng::SimulatedAdMediation& mediation() {
+        return static_cast<eng::SimulatedAdMediation&>(eng::AdMediation::of(world));
+    }
     eng::SimulatedRemoteConfig& remote() {
         return static_cast<eng::SimulatedRemoteConfig&>(eng::RemoteConfig::of(world));
     }

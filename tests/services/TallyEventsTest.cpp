@@ -1,11 +1,10 @@
-#include "services/TallyEvents.h"
-
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ServicesWorld.h"
 #include "platform/ads/AdMediation.h"
+#include "services/TallyEvents.h"
 
 namespace {
 
@@ -35,24 +34,43 @@ TEST(TallyEvents, CatalogueOfNamesParametersAndGuards) {
         std::vector<std::pair<const char*, int>> prefsAfter;
     };
     const Case cases[] = {
-        {"first start of the first map", {}, [](eng::World& w) { TallyEvents::LogInGameOpened(w, 0); },
+        {"first start of the first map",
+         {},
+         [](eng::World& w) { TallyEvents::LogInGameOpened(w, 0); },
          {R"({"event":"START_LEVEL_001","params":{})", R"({"event":"PLAY_LEVEL_001","params":{})"},
          {{"Level_Start", 1}}},
-        {"revive on the first map", {{"Level_Start", 1}}, [](eng::World& w) { TallyEvents::LogInGameOpened(w, 0); },
-         {R"({"event":"PLAY_LEVEL_001","params":{})"}, {{"Level_Start", 1}}},
-        {"first start of the third map", {{"Level_Start", 2}},
+        {"revive on the first map",
+         {{"Level_Start", 1}},
+         [](eng::World& w) { TallyEvents::LogInGameOpened(w, 0); },
+         {R"({"event":"PLAY_LEVEL_001","params":{})"},
+         {{"Level_Start", 1}}},
+        {"first start of the third map",
+         {{"Level_Start", 2}},
          [](eng::World& w) { TallyEvents::LogInGameOpened(w, 2); },
          {R"({"event":"START_LEVEL_003","params":{})", R"({"event":"PLAY_LEVEL_003","params":{})"},
          {{"Level_Start", 3}}},
-        {"after all three starts", {{"Level_Start", 3}}, [](eng::World& w) { TallyEvents::LogInGameOpened(w, 2); },
-         {R"({"event":"PLAY_LEVEL_003","params":{})"}, {{"Level_Start", 3}}},
-        {"a later map before its turn", {}, [](eng::World& w) { TallyEvents::LogInGameOpened(w, 1); },
-         {R"({"event":"PLAY_LEVEL_002","params":{})"}, {{"Level_Start", 0}}},
-        {"lose screen", {}, [](eng::World& w) { TallyEvents::LogLoseScreen(w, 1); },
-         {R"({"event":"LOSE_LEVEL_002","params":{})"}, {}},
-        {"win screen", {}, [](eng::World& w) { TallyEvents::LogWinScreen(w, 2); },
-         {R"({"event":"WIN_LEVEL_003","params":{})"}, {}},
-        {"first and fifth toy on the first map", {},
+        {"after all three starts",
+         {{"Level_Start", 3}},
+         [](eng::World& w) { TallyEvents::LogInGameOpened(w, 2); },
+         {R"({"event":"PLAY_LEVEL_003","params":{})"},
+         {{"Level_Start", 3}}},
+        {"a later map before its turn",
+         {},
+         [](eng::World& w) { TallyEvents::LogInGameOpened(w, 1); },
+         {R"({"event":"PLAY_LEVEL_002","params":{})"},
+         {{"Level_Start", 0}}},
+        {"lose screen",
+         {},
+         [](eng::World& w) { TallyEvents::LogLoseScreen(w, 1); },
+         {R"({"event":"LOSE_LEVEL_002","params":{})"},
+         {}},
+        {"win screen",
+         {},
+         [](eng::World& w) { TallyEvents::LogWinScreen(w, 2); },
+         {R"({"event":"WIN_LEVEL_003","params":{})"},
+         {}},
+        {"first and fifth toy on the first map",
+         {},
          [](eng::World& w) {
              TallyEvents::LogToyCollected(w, 0);
              TallyEvents::LogToyCollected(w, 4);
@@ -60,30 +78,55 @@ TEST(TallyEvents, CatalogueOfNamesParametersAndGuards) {
          },
          {R"({"event":"PickUp_TOY1_Map1","params":{})", R"({"event":"PickUp_TOY5_Map1","params":{})"},
          {{"PickUp_TOY1_Map1", 1}, {"PickUp_TOY5_Map1", 1}, {"PickUp_TOY2_Map1", 0}}},
-        {"a toy that is no toy of the catalogue", {}, [](eng::World& w) { TallyEvents::LogToyCollected(w, 5); }, {},
+        {"a toy that is no toy of the catalogue",
+         {},
+         [](eng::World& w) { TallyEvents::LogToyCollected(w, 5); },
+         {},
          {}},
-        {"a toy on a replay after LEVEL rose", {{"Level", 1}},
-         [](eng::World& w) { TallyEvents::LogToyCollected(w, 0); }, {}, {{"PickUp_TOY1_Map1", 0}}},
-        {"a toy reported in an earlier run", {{"PickUp_TOY3_Map1", 1}},
-         [](eng::World& w) { TallyEvents::LogToyCollected(w, 2); }, {}, {{"PickUp_TOY3_Map1", 1}}},
-        {"first key of the tutorial", {},
+        {"a toy on a replay after LEVEL rose",
+         {{"Level", 1}},
+         [](eng::World& w) { TallyEvents::LogToyCollected(w, 0); },
+         {},
+         {{"PickUp_TOY1_Map1", 0}}},
+        {"a toy reported in an earlier run",
+         {{"PickUp_TOY3_Map1", 1}},
+         [](eng::World& w) { TallyEvents::LogToyCollected(w, 2); },
+         {},
+         {{"PickUp_TOY3_Map1", 1}}},
+        {"first key of the tutorial",
+         {},
          [](eng::World& w) {
              TallyEvents::LogKeyPickedUp(w);
              TallyEvents::LogKeyPickedUp(w);
          },
-         {R"({"event":"CLICK_KEY_TUTORIALS","params":{})"}, {{"CLICK_KEY_TUTORIALS", 1}}},
-        {"a key after the tutorial", {{"Tutorial", 1}}, [](eng::World& w) { TallyEvents::LogKeyPickedUp(w); }, {},
+         {R"({"event":"CLICK_KEY_TUTORIALS","params":{})"},
+         {{"CLICK_KEY_TUTORIALS", 1}}},
+        {"a key after the tutorial",
+         {{"Tutorial", 1}},
+         [](eng::World& w) { TallyEvents::LogKeyPickedUp(w); },
+         {},
          {{"CLICK_KEY_TUTORIALS", 0}}},
-        {"interstitial shown", {}, [](eng::World& w) { TallyEvents::LogInterstitialShown(w); },
-         {R"({"event":"INTER_AD_SHOW","params":{})"}, {}},
-        {"rewarded video shown", {}, [](eng::World& w) { TallyEvents::LogRewardedShown(w); },
-         {R"({"event":"VIDEO_REWARD_AD_SHOW","params":{})"}, {}},
-        {"paid impression", {}, [paid](eng::World& w) { TallyEvents::LogAdImpression(w, "mediation_sim", paid); },
+        {"interstitial shown",
+         {},
+         [](eng::World& w) { TallyEvents::LogInterstitialShown(w); },
+         {R"({"event":"INTER_AD_SHOW","params":{})"},
+         {}},
+        {"rewarded video shown",
+         {},
+         [](eng::World& w) { TallyEvents::LogRewardedShown(w); },
+         {R"({"event":"VIDEO_REWARD_AD_SHOW","params":{})"},
+         {}},
+        {"paid impression",
+         {},
+         [paid](eng::World& w) { TallyEvents::LogAdImpression(w, "mediation_sim", paid); },
          {R"({"event":"ad_impression","params":{"ad_platform":"mediation_sim","ad_source":"NetA",)"
           R"("ad_unit_name":"rewarded_video","ad_format":"Bidding","currency":"USD","value":0.0125})"},
          {}},
-        {"impression without revenue", {},
-         [unpaid](eng::World& w) { EXPECT_FALSE(TallyEvents::LogAdImpression(w, "mediation_sim", unpaid)); }, {}, {}},
+        {"impression without revenue",
+         {},
+         [unpaid](eng::World& w) { EXPECT_FALSE(TallyEvents::LogAdImpression(w, "mediation_sim", unpaid)); },
+         {},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.moment);

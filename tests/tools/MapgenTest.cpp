@@ -15,6 +15,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/scene/SceneLoader.h"
@@ -270,16 +271,21 @@ TEST_F(MapgenSource, PlacedEntriesReferToEachOtherByNameInTheLoadedMap) {
   {"name": "Target", "cell": [1, 1], "position": [0, 1.5, 0]},
   {"name": "Watch", "cell": [3, 1], "position": [0, 3, 0], "components": [{"class": "VirtualCamera", "lookAt": "Target"}]},
   {"template": "templates/rigs/Eye.json", "name": "Eye", "cell": [2, 1], "rotation": [0, 90, 0],
-   "overrides": {"Lens": {"VirtualCamera": {"lookAt": "Watch"}}}}
+   "overrides": {"Lens": {"VirtualCamera": {"lookAt": "Watch"}}}},
+  {"name": "Hum", "cell": [3, 1], "components": [{"class": "AudioSource", "clip": "ButtonClick", "loop": true}]}
 ]})");
     copyLooks();
+    // A clip the build's sound tool made.
+    fs::create_directories(dir_ / "assets" / "sounds");
+    fs::copy(kAssets / "sounds" / "ButtonClick.wav", dir_ / "assets" / "sounds" / "ButtonClick.wav");
     const Outcome r = mapgen(dir_ / "assets", dir_ / "assets");
     ASSERT_EQ(r.status, 0) << r.output;
 
     eng::Log::setEchoLevel(eng::LogLevel::Error);
     eng::World world;
+    world.assets().setDataDir((dir_ / "assets").string());
     eng::registerRenderAssets(world.assets());
-    world.assets().setDataDir(kAssets.string());  // the shipped materials
+    eng::installAudio(world);
     eng::SceneLoader loader((dir_ / "assets").string());
     world.setSceneProvider(&loader);
     eng::GameObject* map = world.instantiate(eng::TemplateRef{"templates/Tiny.json"});
@@ -322,4 +328,11 @@ TEST_F(MapgenSource, FindsAFaultInsideAnEntryAtItsPlaceInThePlacementFile) {
     writeAll(map_ / "place" / "a.json", R"({"objects": [{"name": "Target", "cell": [1, 1]}]})");
     const Outcome r = mapgen(dir_ / "assets", dir_ / "assets");
     EXPECT_EQ(r.status, 0) << r.output;
+
+    // A map controller field from the settings is shown there.
+    writeAll(map_ / "map.json", "{\n  \"rooms\": {\"a\": {\"material\": \"FloorOrange\"}},\n  \"controller\": {\"oldPlayer\": \"Nobody\"}\n}\n");
+    const Outcome bad = mapgen(dir_ / "assets", dir_ / "assets");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.output.find("map.json:3: at /controller/oldPlayer: reference \"Nobody\" does not resolve"), std::string::npos)
+        << bad.output;
 }

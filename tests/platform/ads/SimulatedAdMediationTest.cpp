@@ -1,5 +1,3 @@
-#include "platform/ads/SimulatedAdMediation.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "platform/World.h"
+#include "platform/ads/SimulatedAdMediation.h"
 
 namespace {
 

@@ -2,6 +2,11 @@
 // global allocation functions are replaced in this test program only.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/GameObject.h"
@@ -123,6 +128,23 @@ TEST(SteadyState, AFrameAllocatesNothing) {
 }
 
 // Guards the check above against passing because nothing is counted.
+// A store that cannot be written waits a second between tries; a frame in
+// between costs nothing.
+TEST(SteadyState, AStoreThatCannotBeWrittenCostsNothingBetweenRetries) {
+    eng::Log::setEchoLevel(eng::LogLevel::Error);
+    const std::string blocker = ::testing::TempDir() + "keycard-alloc-blocker-" + std::to_string(::getpid());
+    std::ofstream(blocker) << "a plain file";
+    eng::World w;
+    w.prefs().open(blocker + "/prefs.json");  // under a plain file no folder can be made
+    w.prefs().setInt("Level", 1);
+    w.step(1.0 / 60);
+    ASSERT_TRUE(w.prefs().failing());
+    allocationsOver(w, 10);  // the input's first events
+    EXPECT_EQ(allocationsOver(w, 30), 0u);
+    EXPECT_TRUE(w.prefs().dirty()) << "still waiting to be written";
+    std::remove(blocker.c_str());
+}
+
 TEST(CountingNew, CountsEveryAllocationWhileEnabled) {
     counting_new::news = 0;
     counting_new::enabled = true;

@@ -1,0 +1,5 @@
+#include "interaction/Batteries.h"
+
+#include "platform/ComponentRegistry.h"
+
+ENG_REGISTER_COMPONENT(Batteries);

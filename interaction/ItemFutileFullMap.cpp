@@ -1,0 +1,5 @@
+#include "interaction/ItemFutileFullMap.h"
+
+#include "platform/ComponentRegistry.h"
+
+ENG_REGISTER_COMPONENT(ItemFutileFullMap);

@@ -1,0 +1,5 @@
+#include "interaction/Phone.h"
+
+#include "platform/ComponentRegistry.h"
+
+ENG_REGISTER_COMPONENT(Phone);

@@ -1,0 +1,5 @@
+#include "interaction/ShowPaper.h"
+
+#include "platform/ComponentRegistry.h"
+
+ENG_REGISTER_COMPONENT(ShowPaper);
