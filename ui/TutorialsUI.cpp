@@ -148,5 +148,7 @@ void TutorialsUI::finish() {
     gc->PlayGame();
     if (!gc->inGame) return;
     ui->ShowUI(MenuUI::GamePlay);
+    // As after the home screen's play button: the new map's counters.
+    if (GamePlayUI* g = ui->gamePlay.get()) g->UpdateItemFirst(gc->numLevel);
     if (AudioManager* a = AudioManager::ins.get()) a->PlayBackGround();
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.h"
 #include "services/TallyEvents.h"
 #include "ui/AnimRewards.h"
+#include "ui/GamePlayUI.h"
 #include "ui/RewardedOffer.h"
 #include "ui/UIManager.h"
 
@@ -60,7 +61,11 @@ void playNextMap() {
     UIManager* ui = UIManager::ins.get();
     if (!gc || !ui) return;
     gc->PlayGame();
-    if (gc->inGame) ui->ShowUI(MenuUI::GamePlay);
+    if (!gc->inGame) return;
+    ui->ShowUI(MenuUI::GamePlay);
+    // The counters still show the finished map's tallies and icons until the
+    // new map's are written.
+    if (GamePlayUI* g = ui->gamePlay.get()) g->UpdateItemFirst(gc->numLevel);
 }
 }  // namespace
 
