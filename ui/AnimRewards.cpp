@@ -33,8 +33,7 @@ void AnimRewards::Rewards(float rwLimit) {
         int32_t received;
         int32_t highlight;
     };
-    static constexpr Zone kZones[] = {{-2, 2, 0}, {-3, 3, 1}, {-4, 4, 2}, {-5, 5, 3},
-                                      {4, 4, 4},  {3, 3, 5},  {2, 2, 6}};
+    static constexpr Zone kZones[] = {{-2, 2, 0}, {-3, 3, 1}, {-4, 4, 2}, {-5, 5, 3}, {4, 4, 4}, {3, 3, 5}, {2, 2, 6}};
     for (const Zone& z : kZones) {
         if (z.limit != rwLimit) continue;
         rewardReceived = z.received;

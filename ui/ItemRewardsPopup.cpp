@@ -48,7 +48,9 @@ void ItemRewardsPopup::onFrame() {
     if (world().input().getKeyDown(eng::Key::M)) RewardsItem();
 }
 
-void ItemRewardsPopup::HideAndDisplay(bool stage) { gameObject().setActive(stage); }
+void ItemRewardsPopup::HideAndDisplay(bool stage) {
+    gameObject().setActive(stage);
+}
 
 void ItemRewardsPopup::RewardsItem() {
     if (AudioManager* a = AudioManager::ins.get()) a->Click();
@@ -89,7 +91,8 @@ void ItemRewardsPopup::ShowRewardsItem() {
             gc->showRewards = true;
             HideAndDisplay(false);
             return;
-        default: return;
+        default:
+            return;
     }
 }
 

@@ -6,8 +6,8 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
-#include "platform/ui/Button.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "ui/PopupClose.h"
 #include "ui/RewardedOffer.h"
@@ -35,11 +35,17 @@ void PausePopup::setPauseButton(bool pressable, size_t sprite) {
         if (sprite < imgButtonPause.size()) img->setSprite(imgButtonPause[sprite].get());
 }
 
-void PausePopup::onEnable() { setPauseButton(false, 0); }
+void PausePopup::onEnable() {
+    setPauseButton(false, 0);
+}
 
-void PausePopup::onDisable() { setPauseButton(true, 1); }
+void PausePopup::onDisable() {
+    setPauseButton(true, 1);
+}
 
-void PausePopup::Hide() { closePopup(*this); }
+void PausePopup::Hide() {
+    closePopup(*this);
+}
 
 void PausePopup::BackToHome() {
     gameObject().setActive(false);

@@ -65,4 +65,6 @@ void SettingsPopup::SettingsSound() {
     if (AudioManager* a = AudioManager::ins.get()) a->SettingsSound(mute);
 }
 
-void SettingsPopup::HideSettings() { closePopup(*this); }
+void SettingsPopup::HideSettings() {
+    closePopup(*this);
+}

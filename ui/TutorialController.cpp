@@ -18,7 +18,9 @@ void TutorialController::methods(eng::MethodVisitor& m) {
     m("SetTutorialsAds", this, &TutorialController::SetTutorialsAds);
 }
 
-void TutorialController::onCreate() { ins = this; }
+void TutorialController::onCreate() {
+    ins = this;
+}
 
 void TutorialController::onDestroy() {
     if (ins.get() == this) ins.reset();
@@ -41,9 +43,13 @@ void TutorialController::SetTutorials() {
     show(vtTutorial, true);
 }
 
-void TutorialController::SetTutorialsEgg() { show(vtTutorial, false); }
+void TutorialController::SetTutorialsEgg() {
+    show(vtTutorial, false);
+}
 
-void TutorialController::HideTutorials() { show(vtTutorial, false); }
+void TutorialController::HideTutorials() {
+    show(vtTutorial, false);
+}
 
 void TutorialController::SetTutorialsAds() {
     for (auto& m : footBloodPre)

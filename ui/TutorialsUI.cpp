@@ -108,7 +108,9 @@ void TutorialsUI::stopLampBlink() {
     setActive(lampScene1, true);
 }
 
-void TutorialsUI::playScene2() { startRoutine(CuteScene2()); }
+void TutorialsUI::playScene2() {
+    startRoutine(CuteScene2());
+}
 
 eng::Routine TutorialsUI::CuteScene2() {
     if (eng::Light* l = lightTuto.get()) l->intensity = 0.1f;

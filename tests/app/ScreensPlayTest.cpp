@@ -31,10 +31,8 @@ struct ScreensRun {
 
 TEST(ScreensPlay, ScenariosOfTheRealProgram) {
     const ScreensRun runs[] = {
-        {"lose_revive.scenario", nlohmann::json::object()},
-        {"win_double.scenario", nlohmann::json::object()},
-        {"pause_settings.scenario", nlohmann::json::object()},
-        {"tutorial.scenario", nlohmann::json::object()},
+        {"lose_revive.scenario", nlohmann::json::object()},    {"win_double.scenario", nlohmann::json::object()},
+        {"pause_settings.scenario", nlohmann::json::object()}, {"tutorial.scenario", nlohmann::json::object()},
         {"ads_off.scenario", {{"ads.checkNotShowAds", true}}},
     };
     const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "keycard";
@@ -51,9 +49,8 @@ TEST(ScreensPlay, ScenariosOfTheRealProgram) {
         std::ofstream(dir / "settings.json") << settings.dump(2);
         const std::string cmd = "SDL_AUDIODRIVER=dummy " + exe.string() + " --headless --data " + kRepo +
                                 "/assets --prefs " + (dir / "prefs.json").string() + " --settings " +
-                                (dir / "settings.json").string() + " --scenario " + kRepo +
-                                "/tests/app/data/screens/" + r.scenario + " > " + (dir / "out.txt").string() +
-                                " 2>&1";
+                                (dir / "settings.json").string() + " --scenario " + kRepo + "/tests/app/data/screens/" +
+                                r.scenario + " > " + (dir / "out.txt").string() + " 2>&1";
         const int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         const std::string out = readAll(dir / "out.txt");

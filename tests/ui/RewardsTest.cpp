@@ -67,13 +67,13 @@ TEST_F(Rewards, ItemRewardByMissionIndex) {
     struct Case {
         const char* what;
         int mission;
-        int itemsLeft;      // condition items still lying in the map
+        int itemsLeft;  // condition items still lying in the map
         int quantityToReach;
         int numberAfter;
         bool popupOpen;
         int itemsLeftAfter;
         bool showRewards;
-        int reoffers;       // item-reward offers asked for after the controller's wait
+        int reoffers;  // item-reward offers asked for after the controller's wait
     };
     const Case cases[] = {
         {"first mission", 0, 2, 3, 1, false, 1, false, 1},
