@@ -14,7 +14,7 @@
 namespace eng {
 
 bool SdlWindowHost::open(World& world, const Options& options, std::string& error) {
-    if (!window_.open(world, error)) {
+    if (!window_.open(world, error, options.width, options.height)) {
         if (window_.noDisplay()) status_ = 2;
         return false;
     }
