@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Assert.h"
+#include "platform/anim/AnimationClip.h"
 #include "platform/Log.h"
 #include "platform/TweenSystem.h"
 
@@ -13,6 +14,8 @@ World::World() : tweens_(std::make_unique<TweenSystem>(*this)) {
     lateList_.reserve(64);
     physicsList_.reserve(64);
     pendingFirstFrame_.reserve(256);
+    // Animator states name their clips in scene files, so every world can load them.
+    registerAnimClips(assets_);
 }
 
 World::~World() {

@@ -138,6 +138,7 @@ struct Map {
     std::map<char, RoomLook> rooms;
     std::map<char, char> markerFloors;
     J controller = J::object();
+    J navigation;  // fields of the root's NavMeshSurface; null: the map has none
     std::string chapterPicture;  // texture name of the home screen's picture of the map
     std::vector<PlacedEntry> placed;
     std::vector<Source> placeFiles;
@@ -253,8 +254,11 @@ void readSettings(Map& m) {
         } else if (key == "controller") {
             if (!value.is_object()) s.fail(at, "the map controller's fields, as an object");
             m.controller = value;
+        } else if (key == "navigation") {
+            if (!value.is_object()) s.fail(at, "the navigation surface's fields, as an object");
+            m.navigation = value;
         } else {
-            s.fail(at, "unknown key (known: startYaw, toysMax, rooms, markerFloors, chapterPicture, controller)");
+            s.fail(at, "unknown key (known: startYaw, toysMax, rooms, markerFloors, chapterPicture, controller, navigation)");
         }
     }
     for (auto& [marker, floor] : m.markerFloors)
@@ -516,6 +520,12 @@ J buildMap(const Map& g) {
     J children = J::array({geometry, lights, anchors});
     for (const J& entry : g.entries) children.push_back(entry);
     root["components"] = J::array({map});
+    // Monsters walk a mesh built from the whole map, so its surface sits on the root.
+    if (!g.navigation.is_null()) {
+        J nav = {{"class", "NavMeshSurface"}};
+        for (auto& [k, v] : g.navigation.items()) nav[k] = v;
+        root["components"].push_back(nav);
+    }
     root["children"] = children;
     return root;
 }

@@ -17,23 +17,6 @@ void AnimatorParameter::fields(FieldVisitor& f) {
     f("defaultValue", defaultValue);
 }
 
-void AnimationEvent::fields(FieldVisitor& f) {
-    f("time", time);
-    f("function", function);
-    f("argKind", argKind);
-    f("intParameter", intParameter);
-    f("floatParameter", floatParameter);
-    f("boolParameter", boolParameter);
-    f("stringParameter", stringParameter);
-}
-
-void AnimationKey::fields(FieldVisitor& f) {
-    f("path", path);
-    f("time", time);
-    f("position", position);
-    f("rotation", rotation);
-}
-
 void AnimatorState::fields(FieldVisitor& f) {
     f("name", name);
     f("length", length);
@@ -41,6 +24,8 @@ void AnimatorState::fields(FieldVisitor& f) {
     f("speed", speed);
     f("keys", keys);
     f("events", events);
+    f("clip", clip);
+    f("blend", blend);
 }
 
 void AnimatorCondition::fields(FieldVisitor& f) {
@@ -107,9 +92,11 @@ const std::string& Animator::currentState() const {
 
 double Animator::normalizedTime() const {
     if (current_ < 0 || size_t(current_) >= states.size()) return 0;
-    double len = states[size_t(current_)].length;
+    double len = states[size_t(current_)].playLength();
     return len > 0 ? stateTime_ / len : 1;
 }
+
+double Animator::blendWeight() const { return blendLength_ > 0 ? std::min(1.0, blendElapsed_ / blendLength_) : 1.0; }
 
 bool Animator::play(std::string_view name) {
     for (size_t i = 0; i < states.size(); ++i)
@@ -136,14 +123,58 @@ void Animator::onEnable() {
         }
     }
     current_ = -1;
+    indexTracks();
+    blendLength_ = 0;
     if (start >= 0) enterState(start);
 }
 
+void Animator::indexTracks() {
+    // Bind every child any state keys, so a switch can return the children
+    // the new state leaves alone to their rest pose.
+    for (auto& s : states)
+        for (auto& k : s.playKeys()) bind(k.path);
+    const size_t nb = bound_.size();
+    tracks_.assign(states.size() * nb, Track{});
+    order_.resize(states.size());
+    for (size_t si = 0; si < states.size(); ++si) {
+        const auto& keys = states[si].playKeys();
+        auto& order = order_[si];
+        order.clear();
+        std::vector<int> boundOf(keys.size());
+        for (size_t k = 0; k < keys.size(); ++k) {
+            boundOf[k] = bind(keys[k].path);
+            if (boundOf[k] >= 0) order.push_back(uint32_t(k));
+        }
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+            if (boundOf[x] != boundOf[y]) return boundOf[x] < boundOf[y];
+            return keys[x].time < keys[y].time;
+        });
+        for (size_t i = 0; i < order.size(); ++i) {
+            Track& t = tracks_[si * nb + size_t(boundOf[order[i]])];
+            if (t.count == 0) t.first = uint32_t(i);
+            ++t.count;
+        }
+    }
+}
+
 void Animator::enterState(int index) {
+    const bool switching = current_ >= 0;
     current_ = index;
     stateTime_ = 0;
     const AnimatorState& s = states[size_t(index)];
+    if (tracks_.size() != states.size() * bound_.size() || order_.size() != states.size()) indexTracks();
+    blendElapsed_ = 0;
+    blendLength_ = switching ? std::max(0.0f, s.blend) : 0.0;
+    if (blendLength_ > 0)
+        for (auto& b : bound_)
+            if (Transform* tr = b.target.get()) {
+                b.fromPosition = tr->localPosition();
+                b.fromRotation = tr->localRotation();
+                b.fromScale = tr->localScale();
+            }
+    entering_ = true;
     applyPose(s, 0);
+    entering_ = false;
     // Events at time 0 wait for the state's first update: entering may
     // happen inside onEnable, before the components they call are created.
     atStateStart_ = true;
@@ -156,29 +187,30 @@ void Animator::update(double dt) {
     Ref<Animator> self(this);
     int stateAtStart = current_;
     const AnimatorState& s = states[size_t(current_)];
-    double len = std::max(0.0f, s.length);
+    double len = std::max(0.0f, s.playLength());
     double prev = stateTime_;
+    blendElapsed_ += dt * speed;
     double now = prev + dt * speed * s.speed;
     bool fromStart = atStateStart_;
     atStateStart_ = false;
-    if (s.loop && len > 0) {
+    if (s.playLoops() && len > 0) {
         // Fire the rest of this cycle, then every whole cycle passed, then the
         // part of the current one.
         double cycles = std::floor(now / len) - std::floor(prev / len);
         if (cycles <= 0) {
-            fireEvents(s, std::fmod(prev, len), std::fmod(now, len), fromStart);
+            fireAll(s, std::fmod(prev, len), std::fmod(now, len), fromStart);
         } else {
-            fireEvents(s, std::fmod(prev, len), len, fromStart);
+            fireAll(s, std::fmod(prev, len), len, fromStart);
             for (int c = 1; c < int(cycles) && c < 4 && self && current_ == stateAtStart; ++c)
-                fireEvents(s, 0, len, true);
-            if (self && current_ == stateAtStart) fireEvents(s, 0, std::fmod(now, len), true);
+                fireAll(s, 0, len, true);
+            if (self && current_ == stateAtStart) fireAll(s, 0, std::fmod(now, len), true);
         }
         if (!self || current_ != stateAtStart) return;
         stateTime_ = now;
         applyPose(s, std::fmod(now, len));
     } else {
         now = std::min(now, len);
-        if (now > prev || fromStart) fireEvents(s, prev, now, fromStart);
+        if (now > prev || fromStart) fireAll(s, prev, now, fromStart);
         if (!self || current_ != stateAtStart) return;
         stateTime_ = now;
         applyPose(s, now);
@@ -186,13 +218,21 @@ void Animator::update(double dt) {
     checkTransitions();
 }
 
-void Animator::fireEvents(const AnimatorState& s, double from, double to, bool inclusiveFrom) {
-    if (s.events.empty()) return;
+bool Animator::fireAll(const AnimatorState& s, double from, double to, bool inclusiveFrom) {
+    if (!fireEvents(s, s.events, from, to, inclusiveFrom)) return false;
+    if (s.clip) return fireEvents(s, s.clip->events, from, to, inclusiveFrom);
+    return true;
+}
+
+// False when an event switched the state or destroyed the animator.
+bool Animator::fireEvents(const AnimatorState& s, const std::vector<AnimationEvent>& events, double from, double to,
+                          bool inclusiveFrom) {
+    if (events.empty()) return true;
     Ref<Animator> self(this);
     int state = current_;
-    for (size_t i = 0; i < s.events.size(); ++i) {
-        if (!self || current_ != state) return;  // an event switched state or destroyed us
-        const AnimationEvent& e = s.events[i];
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (!self || current_ != state) return false;
+        const AnimationEvent& e = events[i];
         bool inside = (inclusiveFrom ? e.time >= from : e.time > from) && e.time <= to;
         if (!inside) continue;
         MethodArg arg;
@@ -220,11 +260,12 @@ void Animator::fireEvents(const AnimatorState& s, double from, double to, bool i
             Log::warning("Animator \"" + obj.path() + "\": event \"" + fn + "\" of state \"" + s.name +
                          "\" found no component with that operation");
     }
+    return self && current_ == state;
 }
 
-Animator::Bound* Animator::bind(const std::string& path) {
-    for (auto& b : bound_)
-        if (b.path == path) return b.target ? &b : nullptr;
+int Animator::bind(const std::string& path) {
+    for (size_t i = 0; i < bound_.size(); ++i)
+        if (bound_[i].path == path) return bound_[i].target ? int(i) : -1;
     GameObject* o = path.empty() ? &gameObject() : gameObject().find(path);
     Bound b;
     b.path = path;
@@ -232,42 +273,61 @@ Animator::Bound* Animator::bind(const std::string& path) {
         b.target = &o->transform();
         b.restPosition = o->transform().localPosition();
         b.restRotation = o->transform().localRotation();
+        b.restScale = o->transform().localScale();
     } else {
         Log::warning("Animator \"" + gameObject().path() + "\": no child \"" + path + "\" to animate");
     }
     bound_.push_back(b);
-    return bound_.back().target ? &bound_.back() : nullptr;
+    return bound_.back().target ? int(bound_.size() - 1) : -1;
 }
 
 void Animator::applyPose(const AnimatorState& s, double t) {
-    if (s.keys.empty()) return;
-    // Keys are grouped by path in any order; sample each path once.
-    for (size_t i = 0; i < s.keys.size(); ++i) {
-        const std::string& path = s.keys[i].path;
-        bool seen = false;
-        for (size_t j = 0; j < i && !seen; ++j) seen = s.keys[j].path == path;
-        if (seen) continue;
-        const AnimationKey* before = nullptr;
-        const AnimationKey* after = nullptr;
-        for (size_t j = i; j < s.keys.size(); ++j) {
-            const AnimationKey& k = s.keys[j];
-            if (k.path != path) continue;
-            if (k.time <= t && (!before || k.time >= before->time)) before = &k;
-            if (k.time >= t && (!after || k.time < after->time)) after = &k;
-        }
-        if (!before) before = after;
-        if (!after) after = before;
-        if (!before) continue;
-        float u = 0;
-        if (after->time > before->time) u = float((t - before->time) / (after->time - before->time));
-        Vec3 pos = glm::mix(before->position, after->position, u);
-        Vec3 rot = glm::mix(before->rotation, after->rotation, u);
-        Bound* b = bind(path);
-        if (!b) continue;
-        Transform* tr = b->target.get();
+    const size_t nb = bound_.size();
+    if (nb == 0) return;
+    const size_t si = size_t(&s - states.data());
+    if (si >= states.size() || tracks_.size() != states.size() * nb) return;
+    const auto& keys = s.playKeys();
+    const auto& order = order_[si];
+    const float w = float(blendWeight());
+    for (size_t bi = 0; bi < nb; ++bi) {
+        Bound& b = bound_[bi];
+        Transform* tr = b.target.get();
         if (!tr) continue;
-        tr->setLocalPosition(b->restPosition + pos);
-        tr->setLocalRotation(b->restRotation * eulerToQuat(rot));
+        Vec3 pos = b.restPosition;
+        Quat rot = b.restRotation;
+        Vec3 scl = b.restScale;
+        const Track& track = tracks_[si * nb + bi];
+        if (track.count > 0) {
+            // Keys of the track are in time order: find the pair around t.
+            const AnimationKey* before = &keys[order[track.first]];
+            const AnimationKey* after = before;
+            for (uint32_t i = 0; i < track.count; ++i) {
+                const AnimationKey& k = keys[order[track.first + i]];
+                if (k.time <= t) before = after = &k;
+                else {
+                    after = &k;
+                    if (i == 0) before = &k;
+                    break;
+                }
+            }
+            float u = 0;
+            if (after->time > before->time) u = float((t - before->time) / (after->time - before->time));
+            pos = b.restPosition + glm::mix(before->position, after->position, u);
+            rot = b.restRotation * eulerToQuat(glm::mix(before->rotation, after->rotation, u));
+            scl = b.restScale * glm::mix(before->scale, after->scale, u);
+        } else if (w >= 1 && !entering_) {
+            // Children this state leaves alone keep whatever scripts did to
+            // them once the blend is over.
+            continue;
+        }
+        if (w < 1) {
+            pos = glm::mix(b.fromPosition, pos, w);
+            rot = glm::slerp(b.fromRotation, rot, w);
+            scl = glm::mix(b.fromScale, scl, w);
+        }
+        tr->setLocalPosition(pos);
+        tr->setLocalRotation(rot);
+        tr->setLocalScale(scl);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/anim/AnimationClip.h"
 #include "platform/ui/PersistentCall.h"
 
 namespace eng {
@@ -16,32 +17,10 @@ struct AnimatorParameter {
     void fields(FieldVisitor& f);
 };
 
-// At `time` seconds into its state, calls operation `function` on every
-// component of the animator's object that declares it.
-struct AnimationEvent {
-    static constexpr const char* kRecordName = "AnimationEvent";
-    float time = 0;
-    std::string function;
-    CallArgKind argKind = CallArgKind::None;
-    int32_t intParameter = 0;
-    float floatParameter = 0;
-    bool boolParameter = false;
-    std::string stringParameter;
-    void fields(FieldVisitor& f);
-};
-
-// A pose of one child (path relative to the animator's object; empty: the
-// object itself) at `time`: offsets added to the child's rest pose. Keys of
-// one child are interpolated linearly in time order.
-struct AnimationKey {
-    static constexpr const char* kRecordName = "AnimationKey";
-    std::string path;
-    float time = 0;
-    Vec3 position{0, 0, 0};
-    Vec3 rotation{0, 0, 0};  // Euler degrees
-    void fields(FieldVisitor& f);
-};
-
+// A named state. With a `clip` the state plays it: the clip's length, loop
+// flag and keys stand in for the state's own, and its events fire beside the
+// state's. `blend` seconds cross-fade into the state from the pose the
+// animator had when it switched (0: the state's pose at once).
 struct AnimatorState {
     static constexpr const char* kRecordName = "AnimatorState";
     std::string name;
@@ -50,7 +29,12 @@ struct AnimatorState {
     float speed = 1;
     std::vector<AnimationKey> keys;
     std::vector<AnimationEvent> events;
+    AssetRef<AnimationClip> clip;
+    float blend = 0;
     void fields(FieldVisitor& f);
+    float playLength() const { return clip ? clip->length : length; }
+    bool playLoops() const { return clip ? clip->loop : loop; }
+    const std::vector<AnimationKey>& playKeys() const { return clip ? clip->keys : keys; }
 };
 
 struct AnimatorCondition {
@@ -75,10 +59,13 @@ struct AnimatorTransition {
 
 // Bool parameters, named states with transitions on them, and events at
 // given times of a state. Each time it is enabled it starts over in
-// `defaultState` with the parameters at their defaults. A state's keys move
-// child transforms about their rest pose (taken when the animator first
-// runs). Transitions are checked every frame after time advances, the first
-// one that holds wins; a switch has no blend.
+// `defaultState` with the parameters at their defaults. A state's keys (or
+// its clip's) move child transforms about their rest pose, taken when the
+// animator first runs; a child that the current state does not key rests.
+// Transitions are checked every frame after time advances, the first one
+// that holds wins; the new state blends in over its `blend` seconds.
+// Sampling allocates nothing: the key tracks of every state are indexed once
+// per enable.
 class Animator : public Component {
     ENG_COMPONENT(Animator)
 public:
@@ -101,6 +88,8 @@ public:
     const std::string& currentState() const;
     double stateTime() const { return stateTime_; }
     double normalizedTime() const;
+    // How far the blend into the current state has come, 0..1 (1: no blend).
+    double blendWeight() const;
     const AnimatorState* findState(std::string_view name) const;
     // Advances by `dt` seconds (onFrame does this with the frame time).
     void update(double dt);
@@ -112,20 +101,40 @@ private:
         Ref<Transform> target;
         Vec3 restPosition{0, 0, 0};
         Quat restRotation{1, 0, 0, 0};
+        Vec3 restScale{1, 1, 1};
+        // The pose when the current blend began.
+        Vec3 fromPosition{0, 0, 0};
+        Quat fromRotation{1, 0, 0, 0};
+        Vec3 fromScale{1, 1, 1};
         std::string path;
     };
+    // Keys of one bound child within one state: indexes into playKeys().
+    struct Track {
+        uint32_t first = 0;
+        uint32_t count = 0;
+    };
     void enterState(int index);
-    void fireEvents(const AnimatorState& s, double from, double to, bool inclusiveFrom);
+    bool fireEvents(const AnimatorState& s, const std::vector<AnimationEvent>& events, double from, double to,
+                    bool inclusiveFrom);
+    bool fireAll(const AnimatorState& s, double from, double to, bool inclusiveFrom);
     void applyPose(const AnimatorState& s, double t);
     void checkTransitions();
-    Bound* bind(const std::string& path);
+    void indexTracks();
+    int bind(const std::string& path);
     int paramIndex(std::string_view name) const;
 
     std::vector<bool> values_;
     int current_ = -1;
     double stateTime_ = 0;
     std::vector<Bound> bound_;
+    // tracks_[state * bound_.size() + bound]; order_[state] the key indexes of
+    // that state sorted by (bound, time).
+    std::vector<Track> tracks_;
+    std::vector<std::vector<uint32_t>> order_;
+    double blendLength_ = 0;
+    double blendElapsed_ = 0;
     bool atStateStart_ = false;  // events at time 0 still to fire
+    bool entering_ = false;      // posing the first frame of a state
 };
 
 }  // namespace eng

@@ -330,6 +330,11 @@ ScenarioStatus ScenarioRunner::check(const Line& line) const {
         return st;
     }
     if (cmd == "set") return argc(3, 3, "set PATH FIELD VALUE");
+    if (cmd == "active") {
+        if (!(st = argc(2, 2, "active PATH true|false"))) return st;
+        if (t[2] != "true" && t[2] != "false") return ScenarioStatus::bad("\"" + t[2] + "\" is not true or false");
+        return st;
+    }
     if (cmd == "call") return argc(2, 2 + kMaxMethodArgs, "call PATH METHOD [ARGUMENT ...]");
     if (cmd == "pref") {
         if (!(st = argc(2, 2, "pref KEY VALUE"))) return st;
@@ -510,6 +515,10 @@ ScenarioStatus ScenarioRunner::execute(const Line& line) {
         WorldFieldResolver resolver(world_);
         if (!FieldCodec::fromText(t[3], slot.ptr, *slot.type, resolver, err))
             return ScenarioStatus::bad("cannot set " + std::string(c->className()) + "." + member + ": " + err);
+    } else if (cmd == "active") {
+        GameObject* o = world_.find(t[1]);
+        if (!o) return ScenarioStatus::failed("no object " + t[1]);
+        o->setActive(t[2] == "true");
     } else if (cmd == "pref") {
         ScenarioPrefKind kind;
         std::string why;
@@ -596,7 +605,7 @@ ScenarioStatus ScenarioRunner::subjectValue(const std::string& name, const std::
     if (name == "log") {
         std::vector<std::string> lines;
         lines.reserve(Log::lines().size());
-        for (auto& l : Log::lines()) lines.push_back(l.text);
+        for (auto& l : Log::lines()) lines.emplace_back(l.text);
         out = ScenarioValue::list(std::move(lines));
         return ScenarioStatus::ok();
     }
@@ -688,7 +697,7 @@ nlohmann::json ScenarioRunner::dumpState(World& world) {
     }
     j["prefs"] = std::move(prefs);
     nlohmann::json log = nlohmann::json::array();
-    for (auto& l : Log::lines()) log.push_back(l.text);
+    for (auto& l : Log::lines()) log.push_back(std::string(l.text));
     j["log"] = std::move(log);
     // Every registered subject that reads without arguments, by the same
     // registration that `expect` uses, so a new subject is in the dump too.

@@ -34,6 +34,8 @@ class World;
 //                           first): down, one even move a frame, up
 //   press CLASS.METHOD [N]  clicks the N-th active button bound to it
 //   set PATH FIELD VALUE    FIELD may be "a[1].b" or "Class.field"
+//   active PATH true|false  switches an object on or off, as a script that
+//                           isolates one part of a map needs
 //   call PATH METHOD [ARG ...]
 //                           a declared operation with as many arguments as
 //                           given (up to kMaxMethodArgs): ints, floats,

@@ -214,6 +214,8 @@ TEST_F(Scenario, ABadScriptIsRefusedWithStatusTwoBeforeAnythingRuns) {
         {"press PlayGame", "\"PlayGame\" is not CLASS.METHOD"},
         {"press A.B x", "\"x\" is not a button index"},
         {"set Holder count", "usage: set PATH FIELD VALUE"},
+        {"active Holder", "usage: active PATH true|false"},
+        {"active Holder off", "\"off\" is not true or false"},
         {"call Holder", "usage: call PATH METHOD"},
         {"expect pref LEVEL", "usage: expect SUBJECT OP VALUE"},
         {"expect pref LEVEL ~ 1", "usage: expect"},
@@ -248,6 +250,18 @@ TEST_F(Scenario, ABadScriptIsRefusedWithStatusTwoBeforeAnythingRuns) {
         EXPECT_NE(st.message.find(message), std::string::npos) << st.message;
         EXPECT_EQ(world.frameCount(), before);
     }
+}
+
+TEST_F(Scenario, ActiveSwitchesAnObjectAndFailsOnOneThatIsNotThere) {
+    ScenarioStatus st = run("active Holder false\nframes 1\n");
+    ASSERT_EQ(st.code, ScenarioStatus::Ok) << st.message;
+    EXPECT_FALSE(world.find("Holder")->activeSelf());
+    st = run("active Holder true\n");
+    ASSERT_EQ(st.code, ScenarioStatus::Ok) << st.message;
+    EXPECT_TRUE(world.find("Holder")->activeInHierarchy());
+    st = run("active Nowhere false\n");
+    EXPECT_EQ(st.code, ScenarioStatus::Failed);
+    EXPECT_NE(st.message.find("no object Nowhere"), std::string::npos) << st.message;
 }
 
 TEST_F(Scenario, WrongNamesFoundWhileRunningAreBadScripts) {

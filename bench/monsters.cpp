@@ -1,0 +1,261 @@
+// One frame of the busiest map in play (the third: Captain Quill, the red and
+// the blue monster, the wandering birds and their zones), headless, started
+// the way a player who has reached it starts it, with every chasing monster
+// set chasing the player, who runs back and forth between two far rooms so
+// the monsters keep finding new paths; and the same frame with the monsters
+// standing still, from which the cost of one walking agent is printed.
+// Goals: at most 167 us a frame on one core and no heap allocation in a
+// steady-state frame. Every allocation is counted, the C libraries' as well as
+// our own `new`.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <vector>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "core/GameController.h"
+#include "core/MapController.h"
+#include "monsters/EnemyController.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/Navigation.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/Settings.h"
+#include "platform/ui/UiSystem.h"
+#include "player/PlayerMovement.h"
+#include "player/SetCamControl.h"
+#include "ui/HomeUI.h"
+#include "ui/IntroUI.h"
+#include "tests/support/CountingNew.h"
+#include "ui/UIManager.h"
+
+// ---- allocation counting: the whole malloc family, so library code counts ----
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+}
+
+namespace {
+std::atomic<uint64_t> gMallocs{0};
+// BENCH_TRAP_ALLOC=1 stops in a debugger at each steady-state allocation.
+bool gTrap = false;
+}  // namespace
+
+extern "C" {
+void* malloc(size_t n) {
+    gMallocs.fetch_add(1, std::memory_order_relaxed);
+#if defined(__x86_64__) || defined(__i386__)
+    if (gTrap) __asm__ volatile("int3");
+#endif
+    return __libc_malloc(n);
+}
+void* calloc(size_t n, size_t s) {
+    gMallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(n, s);
+}
+void* realloc(void* p, size_t n) {
+    gMallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, n);
+}
+void* memalign(size_t a, size_t n) {
+    gMallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(a, n);
+}
+void* aligned_alloc(size_t a, size_t n) { return memalign(a, n); }
+int posix_memalign(void** out, size_t a, size_t n) {
+    void* p = memalign(a, n);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void free(void* p) { __libc_free(p); }
+}
+
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kFrame = 1.0 / 60;
+constexpr int kWarmFrames = 1800;
+// The player's two stands, one in each of two rooms the monsters walk between.
+constexpr int kLeg = 240;
+
+struct GameRun {
+    eng::World world;
+    std::unique_ptr<eng::SceneLoader> loader;
+    fs::path prefsDir;
+    bool ok = false;
+
+    GameRun() {
+        eng::Log::setEchoLevel(eng::LogLevel::Error);
+        const std::string data = std::string(KEYCARD_SOURCE_DIR) + "/assets";
+        prefsDir = fs::temp_directory_path() / ("keycard-bench-monsters-" + std::to_string(::getpid()));
+        fs::remove_all(prefsDir);
+        fs::create_directories(prefsDir);
+        // A player who has reached the third map.
+        std::ofstream(prefsDir / "prefs.json") << R"({ "First_Game": 1, "Level": 2, "Level_Start": 2 })";
+        world.setHeadless(true);
+        world.assets().setDataDir(data);
+        world.addSystem<eng::Settings>();
+        world.prefs().open((prefsDir / "prefs.json").string());
+        eng::installPhysics(world);
+        eng::registerRenderAssets(world.assets());
+        eng::installAudio(world);
+        eng::installUi(world);
+        loader = std::make_unique<eng::SceneLoader>(data);
+        std::string err;
+        if (!loader->open(err) || (world.setSceneProvider(loader.get()), !world.loadSceneNow(0, err))) {
+            std::fprintf(stderr, "bench_monsters: %s\n", err.c_str());
+            return;
+        }
+        for (int i = 0; i < 600 && world.activeSceneIndex() != 1; ++i) world.step(kFrame);
+        run(0.5);
+        UIManager* ui = UIManager::ins.get();
+        if (world.activeSceneIndex() != 1 || !ui || !ui->homeUI || !ui->introUI) {
+            std::fprintf(stderr, "bench_monsters: the game scene did not come up on the home screen\n");
+            return;
+        }
+        ui->homeUI->PlayGame();
+        run(1);
+        ui->introUI->SkipIntro();
+        run(3);
+        ok = GameController::ins && GameController::ins->playerMovement && MapController::ins &&
+             GameController::ins->numLevel == 2 && ui->shownScreens() == "GamePlay";
+        if (!ok) std::fprintf(stderr, "bench_monsters: the third map is not in play after skipping the intro\n");
+    }
+    ~GameRun() {
+        world.prefs().save();
+        fs::remove_all(prefsDir);
+    }
+    void run(double seconds) {
+        const int n = static_cast<int>(seconds / kFrame + 0.5);
+        for (int i = 0; i < n; ++i) world.step(kFrame);
+    }
+    PlayerMovement* player() const { return GameController::ins ? GameController::ins->playerMovement.get() : nullptr; }
+
+    // Every chasing monster of the map after the player; a catch is switched
+    // off (as after one) so the frame stays in play.
+    std::vector<EnemyController*> monsters;
+    void allChase() {
+        world.findComponents(monsters, true);
+        for (EnemyController* e : monsters) {
+            e->gameObject().setActive(true);
+            e->monsterName = MonsterName::CHASE;
+            e->isEndGame = true;
+        }
+    }
+    void setAgents(bool on) {
+        std::vector<eng::NavMeshAgent*> agents;
+        world.findComponents(agents, true);
+        for (eng::NavMeshAgent* a : agents) a->isStopped = !on;
+        for (EnemyController* e : monsters) {
+            e->setEnabled(on);
+            e->isEndGame = true;  // enabling resets it
+        }
+    }
+    eng::Vec3 stand(int i) const {
+        MapController* m = MapController::ins.get();
+        const eng::Transform* a = m && m->spawnAgains.size() > 2 ? m->spawnAgains[1].pointSpawn[0].get() : nullptr;
+        const eng::Transform* b = m && m->spawnAgains.size() > 2 ? m->spawnAgains[2].pointSpawn[0].get() : nullptr;
+        const eng::Transform* t = (i / kLeg) % 2 ? a : b;
+        return t ? t->position() : eng::Vec3(0, 0, 0);
+    }
+    void drive(int i) {
+        if (i % kLeg == 0)
+            if (PlayerMovement* p = player()) {
+                p->teleport(stand(i));
+                p->velocity = {0, 0, 0};
+            }
+    }
+    double timeSteps(int n, int& i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int k = 0; k < n; ++k) {
+            drive(i++);
+            world.step(kFrame);
+        }
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / n;
+    }
+};
+
+void BM_BusiestMapAllMonstersChasing(benchmark::State& state) {
+    GameRun g;
+    if (!g.ok) {
+        state.SkipWithError("the game did not reach play");
+        return;
+    }
+    g.allChase();
+    int i = 0;
+    for (; i < kWarmFrames; ++i) {
+        g.drive(i);
+        g.world.step(kFrame);
+    }
+    const uint64_t mallocs0 = gMallocs.load(), news0 = counting_new::news.load();
+    const bool trap = std::getenv("BENCH_TRAP_ALLOC") != nullptr;
+    for (auto _ : state) {
+        g.drive(i++);
+        gTrap = trap;
+        g.world.step(kFrame);
+        gTrap = false;
+    }
+    const uint64_t mallocs = gMallocs.load() - mallocs0, news = counting_new::news.load() - news0;
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(mallocs) / frames;
+    state.counters["news_per_frame"] = static_cast<double>(news) / frames;
+    size_t chasing = 0;
+    for (EnemyController* e : g.monsters)
+        if (e->gameObject().activeInHierarchy() && e->monsterName == MonsterName::CHASE) ++chasing;
+    const size_t agents = eng::Navigation::of(g.world).agentCount();
+    state.counters["chasing"] = static_cast<double>(chasing);
+    state.counters["agents"] = static_cast<double>(agents);
+    state.counters["colliders"] = static_cast<double>(eng::PhysicsWorld::of(g.world).colliderCount());
+
+    // The same frames with every agent halted and the controllers off: what
+    // is left over is what the walking agents and their monsters cost.
+    if (!MapController::ins || !MapController::ins->gameObject().activeInHierarchy())
+        state.SkipWithError("the map was lost while timing");
+    if (std::getenv("BENCH_DEBUG"))
+        for (auto& l : eng::Log::lines()) std::fprintf(stderr, "%.*s\n", static_cast<int>(l.text.size()), l.text.data());
+    // Best of a few rounds each way, so a stray slow frame does not decide it.
+    double walking = 1e30, still = 1e30;
+    for (int round = 0; round < 4; ++round) {
+        walking = std::min(walking, g.timeSteps(2 * kLeg, i));
+        g.setAgents(false);
+        g.run(0.5);
+        still = std::min(still, g.timeSteps(2 * kLeg, i));
+        g.setAgents(true);
+        g.run(0.5);
+    }
+    if (!MapController::ins || !MapController::ins->gameObject().activeInHierarchy())
+        state.SkipWithError("the map was lost while measuring the agents");
+    if (agents > 0 && state.iterations() > 1000) {
+        state.counters["us_per_agent"] = (walking - still) / static_cast<double>(agents);
+        std::printf("bench_monsters: %zu agents, %zu monsters chasing: %.1f us a frame walking, %.1f us standing, "
+                    "%.2f us per walking agent\n",
+                    agents, chasing, walking, still, (walking - still) / static_cast<double>(agents));
+    }
+}
+BENCHMARK(BM_BusiestMapAllMonstersChasing)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

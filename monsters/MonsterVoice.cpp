@@ -1,0 +1,38 @@
+#include "monsters/MonsterVoice.h"
+
+#include <algorithm>
+
+#include "core/GameController.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/GameObject.h"
+#include "platform/audio/AudioSource.h"
+#include "player/PlayerMovement.h"
+
+ENG_REGISTER_COMPONENT(MonsterVoice);
+
+void MonsterVoice::fields(eng::FieldVisitor& f) {
+    f("voice", voice);
+    f("nearDistance", nearDistance);
+    f("farDistance", farDistance);
+}
+
+float MonsterVoice::loudness(float distance, float nearDistance, float farDistance) {
+    if (distance <= nearDistance) return 1;
+    if (distance >= farDistance || farDistance <= nearDistance) return 0;
+    const float u = (farDistance - distance) / (farDistance - nearDistance);
+    return u * u;  // falls off fast at first, like a voice down a corridor
+}
+
+void MonsterVoice::onFirstFrame() {
+    if (!voice) voice = getComponent<eng::AudioSource>();
+    if (eng::AudioSource* v = voice.get()) fullVolume_ = v->volume;
+}
+
+void MonsterVoice::onFrame() {
+    eng::AudioSource* v = voice.get();
+    GameController* gc = GameController::ins.get();
+    PlayerMovement* p = gc ? gc->playerMovement.get() : nullptr;
+    if (!v || !p) return;
+    const float d = glm::distance(transform().position(), p->transform().position());
+    v->volume = fullVolume_ * loudness(d, nearDistance, farDistance);
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/Component.h"
+
+namespace eng {
+class AudioSource;
+}
+
+// Makes a creature's own looping voice (a growl, wings, breath) louder as it
+// nears the player, so a monster is heard coming before it is seen: full
+// volume within `nearDistance`, silent beyond `farDistance`, straight-line
+// metres to the player. The source's volume as authored is the full volume.
+class MonsterVoice : public eng::Component {
+    ENG_COMPONENT(MonsterVoice)
+public:
+    eng::Ref<eng::AudioSource> voice;  // none: the source on this object
+    float nearDistance = 8;
+    float farDistance = 45;
+
+    // The share of the full volume heard at `distance` metres.
+    static float loudness(float distance, float nearDistance, float farDistance);
+
+    void fields(eng::FieldVisitor& f) override;
+    void onFirstFrame() override;
+    void onFrame() override;
+
+private:
+    float fullVolume_ = 1;
+};

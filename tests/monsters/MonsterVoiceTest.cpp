@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include "monsters/MonsterVoice.h"
+#include "monsters/MonsterWorld.h"
+
+namespace {
+
+TEST(MonsterVoice, GrowsLouderAsTheCreatureNearsThePlayer) {
+    MonsterWorld w;
+    eng::GameObject* m = addChildAt(*w.mapRoot(), "Growler", {0, 0, 0});
+    m->setActive(false);
+    auto* src = m->addComponent<eng::AudioSource>();
+    src->playOnAwake = false;
+    src->volume = 0.8f;
+    auto* v = m->addComponent<MonsterVoice>();
+    m->setActive(true);
+    struct Case {
+        float distance;
+        float share;  // of the authored volume
+    } cases[] = {{0, 1}, {8, 1}, {26.5f, 0.25f}, {44.9f, 0.0000189f}, {45, 0}, {300, 0}};
+    for (const Case& c : cases) {
+        w.putPlayer({0, 0, c.distance});
+        w.frames(1);
+        EXPECT_NEAR(src->volume, 0.8f * c.share, 1e-5) << c.distance;
+    }
+    EXPECT_FLOAT_EQ(MonsterVoice::loudness(10, 10, 10), 1);  // no fall-off range: full, then nothing
+    EXPECT_FLOAT_EQ(MonsterVoice::loudness(11, 10, 10), 0);
+    (void)v;
+}
+
+}  // namespace

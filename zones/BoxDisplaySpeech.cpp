@@ -1,0 +1,15 @@
+#include "zones/BoxDisplaySpeech.h"
+
+#include "core/PreConsts.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "zones/ZoneLog.h"
+
+ENG_REGISTER_COMPONENT(BoxDisplaySpeech);
+
+void BoxDisplaySpeech::onTriggerEnter(eng::Collider& other) {
+    if (!other.gameObject().compareTag(PreConsts::TAG_PLAYER)) return;
+    ZoneLog::fired(*this, other.gameObject());
+    gameObject().setActive(false);
+}
