@@ -2,11 +2,14 @@
 
 #include "core/MapController.h"
 #include "interaction/ButtonDoor.h"
+#include "monsters/EnemyController.h"
 #include "interaction/Items.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Methods.h"
+#include "platform/nav/DestinationFollower.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 
 ENG_REGISTER_COMPONENT(SavePosItem);
@@ -50,9 +53,21 @@ void SavePosItem::restoreFlock() {
     if (MapController* mc = MapController::ins.get()) parentBirds = mc->parentBirds;
     if (eng::Transform* parent = parentBirds.get()) objTransform->gameObject().setParent(&parent->gameObject(), false);
     Pos();
-    // Calming the flock itself (birds shown at rest, follower aimed at the
-    // flock, agent stopped, controller switched off) waits for the monster
-    // code; until then the flock has no EnemyController to calm.
+    // Calm and still until the map's buttons set it going again.
+    EnemyController* flock = objTransform->gameObject().getComponent<EnemyController>();
+    if (!flock) {
+        eng::Log::error("SavePosItem on \"" + gameObject().path() + "\": the bird flock has no EnemyController");
+        return;
+    }
+    if (eng::GameObject* g = flock->birdsAttack.get()) g->setActive(false);
+    if (eng::GameObject* g = flock->birdsNormal.get()) g->setActive(true);
+    eng::DestinationFollower* follower = flock->targetFollower.get();
+    if (follower) follower->target = objTransform;
+    eng::NavMeshAgent* agent = flock->pathAgent.get();
+    if (agent) agent->speed = 0;
+    flock->setEnabled(false);
+    if (follower) follower->setEnabled(false);
+    if (agent) agent->setEnabled(false);
 }
 
 void SavePosItem::restoreKeyCardSwitch() {

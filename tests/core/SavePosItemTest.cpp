@@ -4,6 +4,9 @@
 
 #include "core/MapController.h"
 #include "interaction/ButtonDoor.h"
+#include "monsters/EnemyController.h"
+#include "platform/nav/DestinationFollower.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -27,6 +30,11 @@ protected:
         restorer(birdsButton, Item::BUTTONBIRDSMAP1);
         eng::GameObject* flock = world.createObject("Flock", map);
         flock->transform().setLocalPosition({9, 9, 9});
+        birds = flock->addComponent<EnemyController>();
+        birds->birdsNormal = world.createObject("Normal", flock);
+        birds->birdsAttack = world.createObject("Attack", flock);
+        birds->targetFollower = flock->addComponent<eng::DestinationFollower>();
+        birds->pathAgent = flock->addComponent<eng::NavMeshAgent>();
         flockRestorer = restorer(nullptr, Item::BIRDSMAP1);
         flockRestorer->objTransform = &flock->transform();
         flockRestorer->localPos = {1, 2, 3};
@@ -61,6 +69,13 @@ protected:
         flockRestorer->objTransform->gameObject().setParent(nullptr);
         flockRestorer->objTransform->setLocalPosition({7, 7, 7});
         roadRestorer->objTransform->setLocalPosition({8, 8, 8});
+        birds->setEnabled(true);
+        birds->birdsNormal->setActive(false);
+        birds->birdsAttack->setActive(true);
+        birds->targetFollower->setEnabled(true);
+        birds->targetFollower->target = nullptr;
+        birds->pathAgent->setEnabled(true);
+        birds->pathAgent->speed = 6;
     }
     void revive() {
         map->setActive(false);
@@ -72,6 +87,7 @@ protected:
     ButtonDoor* cardSwitch = nullptr;
     ButtonDoor* birdsButton = nullptr;
     SavePosItem* flockRestorer = nullptr;
+    EnemyController* birds = nullptr;
     SavePosItem* roadRestorer = nullptr;
 };
 
@@ -92,6 +108,10 @@ TEST_F(SavePosItemTest, AReviveRestoresTheSwitchTheButtonAndTheFlock) {
     eng::Transform* flock = flockRestorer->objTransform.get();
     EXPECT_EQ(flock->gameObject().parent(), &mc->parentBirds->gameObject()) << "back under the bird parent";
     EXPECT_EQ(flock->localPosition(), eng::Vec3(1, 2, 3));
+    EXPECT_TRUE(birds->birdsNormal->activeSelf() && !birds->birdsAttack->activeSelf()) << "the flock is calm";
+    EXPECT_EQ(birds->targetFollower->target.get(), flock);
+    EXPECT_EQ(birds->pathAgent->speed, 0);
+    EXPECT_FALSE(birds->enabled() || birds->targetFollower->enabled() || birds->pathAgent->enabled()) << "and still";
     EXPECT_EQ(roadRestorer->objTransform->localPosition(), eng::Vec3(8, 8, 8)) << "the road is placed on the first frame only";
 }
 
