@@ -8,6 +8,7 @@
 #include "platform/World.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/CameraFilters.h"
+#include "player/DroneMovement.h"
 #include "player/PlayerMovement.h"
 #include "player/SetCamControl.h"
 #include "services/AppOpenAdManager.h"
@@ -223,6 +224,7 @@ void GameController::ChangeDrone() {
     PlayerMovement* player = playerMovement.get();
     SetCamControl* pcam = player ? player->setCamControl.get() : nullptr;
     SetCamControl* dcam = droneObject ? droneObject->getComponent<SetCamControl>() : nullptr;
+    DroneMovement* drone = droneObject ? droneObject->getComponent<DroneMovement>() : nullptr;
     GamePlayUI* ui = UIManager::ins ? UIManager::ins->gamePlay.get() : nullptr;
     auto showObj = [](const eng::Ref<eng::GameObject>& o, bool on) {
         if (eng::GameObject* g = o.get()) g->setActive(on);
@@ -252,6 +254,7 @@ void GameController::ChangeDrone() {
         if (world().random().range(0, 8) == 4 && pcam) showObj(pcam->bodyGhost, true);
         if (dcam) {
             showTf(dcam->camTarget, true);
+            if (drone) drone->canMove = true;
             dcam->setEnabled(true);
             showTf(dcam->body, false);
         }
@@ -274,6 +277,7 @@ void GameController::ChangeDrone() {
         if (pcam) pcam->setEnabled(true);
         if (dcam) {
             showTf(dcam->camTarget, false);
+            if (drone) drone->canMove = false;
             dcam->setEnabled(false);
             showTf(dcam->body, true);
         }

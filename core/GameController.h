@@ -30,8 +30,7 @@ public:
     eng::TemplateRef playerPrefab;
     eng::TemplateRef dronePrefab;
     eng::Ref<PlayerMovement> playerMovement;
-    // The drone instance (its root); the drone's own movement component
-    // arrives with the drone code.
+    // The drone instance (its root), flown by its DroneMovement.
     eng::Ref<eng::GameObject> droneObject;
     eng::Ref<MapController> mapController;
     eng::Ref<eng::GameObject> droneControl;
