@@ -470,7 +470,9 @@ void Navigation::tick(double dtSeconds) {
             const float maxTurn = std::max(0.0f, a->angularSpeed) * dt;
             delta = std::clamp(delta, -maxTurn, maxTurn);
             a->yaw_ += delta;
-            t.setRotation(eulerToQuat(Vec3(0, a->yaw_, 0)));
+            // A turn about the vertical alone: eulerToQuat's product of the
+            // three axes with two of them at zero, for one sine and cosine.
+            t.setRotation(glm::angleAxis(glm::radians(a->yaw_), kUp));
         }
     }
 }
