@@ -25,9 +25,18 @@ constexpr int kMaxAgents = 64;
 // dearest part of its update) on one tick in this many, its turn set by its
 // place in the crowd so the rays of a group spread over the ticks.
 constexpr uint32_t kShortcutEvery = 4;
+// Avoidance sampling: the full pattern with another agent within this share
+// of the range it looks for others in, a pattern half as dense beyond.
+constexpr unsigned char kAvoidNear = 0, kAvoidFar = 1;
+constexpr float kNearShareOfRange = 0.5f;
 // How far a destination may move from the one planned for and still be
 // reached by sliding the end of the plan (or by waiting for one under way).
 constexpr float kCreep = 1.5f;
+constexpr float kShortPlanCreepShare = 0.25f;
+// The crowd plans a path that ends short again once fewer polygons than
+// this are left on it (its own look-ahead).
+constexpr int kNearEndPolys = 10;
+float flatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 constexpr unsigned kAlwaysFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
 constexpr float kMaxAgentRadius = 2.0f;
 // Around an agent's object: where to look for the mesh to stand on.
@@ -139,7 +148,10 @@ bool Navigation::buildFrom(const std::vector<Vec3>& vertices, const std::vector<
     oa.adaptiveDivs = 5;
     oa.adaptiveRings = 2;
     oa.adaptiveDepth = 1;
-    im.crowd->setObstacleAvoidanceParams(0, &oa);
+    im.crowd->setObstacleAvoidanceParams(kAvoidNear, &oa);
+    // Others only at the edge of the agent's range: one ring of samples.
+    oa.adaptiveRings = 1;
+    im.crowd->setObstacleAvoidanceParams(kAvoidFar, &oa);
     for (NavMeshAgent* a : im.agents) a->placeFailed_ = false;
     placeAgents();
     return true;
@@ -217,7 +229,7 @@ dtCrowdAgentParams crowdParams(NavMeshAgent& a) {
     p.collisionQueryRange = p.radius * 12.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
-    // Shortcuts and avoidance are switched per tick in tick().
+    // Shortcuts, avoidance and its sampling are switched per tick in tick().
     p.updateFlags = static_cast<unsigned char>(kAlwaysFlags | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OBSTACLE_AVOIDANCE);
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
@@ -382,6 +394,32 @@ void Navigation::tick(double dtSeconds) {
                     continue;
                 }
             }
+            // A plan that ends short (the target cannot be reached, a door
+            // shut between) has nothing to slide, and the nearest reachable
+            // point moves far less than the target does: it is planned again
+            // once the target has gone a quarter of the way between them from
+            // where it was planned for. Meanwhile the crowd plans again by
+            // itself when the agent nears the end of what it has (about once
+            // a second while it waits there), so an opened door is found.
+            if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->partial) {
+                const Vec3 at(ag->npos[0], ag->npos[1], ag->npos[2]);
+                const float allowed = std::max(kCreep, kShortPlanCreepShare * flatDistance(at, a->destination_));
+                if (flatDistance(a->destination_, im.plannedFor[a->crowdIndex_]) < allowed) {
+                    // Near the end, where the crowd's own plan starts, it
+                    // plans toward where the target is now.
+                    if (ag->corridor.getPathCount() < kNearEndPolys) {
+                        dtPolyRef ref = 0;
+                        float nearest[3];
+                        im.mesh.detourQuery()->findNearestPoly(&a->destination_.x, kTargetExtents[0], &im.filter,
+                                                               &ref, nearest);
+                        if (ref) {
+                            dtVcopy(ag->targetPos, nearest);
+                            ag->targetRef = ref;
+                        }
+                    }
+                    continue;
+                }
+            }
             dtPolyRef ref = 0;
             float nearest[3];
             // Far off the mesh, look from the nearest point of the mesh's bounds.
@@ -389,17 +427,6 @@ void Navigation::tick(double dtSeconds) {
             if (!ref) {
                 const Vec3 inside = im.mesh.clampToBounds(a->destination_);
                 im.mesh.detourQuery()->findNearestPoly(&inside.x, kTargetExtents[1], &im.filter, &ref, nearest);
-            }
-            // A plan that ends short (the target cannot be reached, a door
-            // shut between) has nothing to slide; a target that crept is only
-            // noted, and the crowd plans again toward it once the agent is
-            // near the end of what it has (about once a second while it waits
-            // there), instead of a full search each time the target stirs.
-            if (ref && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->partial &&
-                glm::length(a->destination_ - im.plannedFor[a->crowdIndex_]) < kCreep) {
-                dtVcopy(ag->targetPos, nearest);
-                ag->targetRef = ref;
-                continue;
             }
             if (ref) {
                 im.crowd->requestMoveTarget(a->crowdIndex_, ref, nearest);
@@ -412,14 +439,20 @@ void Navigation::tick(double dtSeconds) {
     // The flags for this tick. Avoidance weighs the velocities that keep an
     // agent clear of the others near it (found by the crowd on the tick
     // before); an agent with none near follows its path, which already keeps
-    // it off the walls, so it skips the sampling.
+    // it off the walls, so it skips the sampling, and one whose nearest is
+    // far samples more coarsely.
     ++im.ticks;
     for (NavMeshAgent* a : im.agents) {
         if (a->crowdIndex_ < 0) continue;
         dtCrowdAgent* ag = im.crowd->getEditableAgent(a->crowdIndex_);
         unsigned flags = kAlwaysFlags;
         if ((im.ticks + static_cast<uint32_t>(a->crowdIndex_)) % kShortcutEvery == 0) flags |= DT_CROWD_OPTIMIZE_VIS;
-        if (ag->nneis > 0) flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        if (ag->nneis > 0) {
+            flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+            const float near = ag->params.collisionQueryRange * kNearShareOfRange;
+            // The crowd sorts neighbours nearest first, by squared distance.
+            ag->params.obstacleAvoidanceType = ag->neis[0].dist < near * near ? kAvoidNear : kAvoidFar;
+        }
         ag->params.updateFlags = static_cast<unsigned char>(flags);
     }
     im.crowd->update(dt, nullptr);
@@ -437,7 +470,9 @@ void Navigation::tick(double dtSeconds) {
             const float maxTurn = std::max(0.0f, a->angularSpeed) * dt;
             delta = std::clamp(delta, -maxTurn, maxTurn);
             a->yaw_ += delta;
-            t.setRotation(eulerToQuat(Vec3(0, a->yaw_, 0)));
+            // A turn about the vertical alone: eulerToQuat's product of the
+            // three axes with two of them at zero, for one sine and cosine.
+            t.setRotation(glm::angleAxis(glm::radians(a->yaw_), kUp));
         }
     }
 }
