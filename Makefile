@@ -4,6 +4,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# One compiler cache for every clone of the project on a machine: paths are
+# taken relative to the clone, so a fresh clone (as CI makes) reuses the work.
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
 
 .PHONY: all setup build play test test-sanitize bench maps format clean
 
