@@ -6,6 +6,7 @@
 #include "core/GameController.h"
 #include "core/MapController.h"
 #include "core/PreConsts.h"
+#include "monsters/EnemyController.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -206,7 +207,9 @@ void ButtonDoor::stage2() {
     GameController* gc = GameController::ins.get();
     if (eng::GameObject* b = birds.get()) {
         b->setParent(parentBirds ? &parentBirds->gameObject() : nullptr, true);
-        if (auto* anim = b->getComponentInChildren<eng::Animator>(true)) anim->setBool(PreConsts::ANIM_JUMP, true);
+        EnemyController* e = b->getComponent<EnemyController>();
+        eng::Animator* anim = e && e->anim ? e->anim.get() : b->getComponentInChildren<eng::Animator>(true);
+        if (anim) anim->setBool(PreConsts::ANIM_JUMP, true);
         eng::Ref<eng::GameObject> birdsRef(b);
         eng::Ref<PlayerMovement> player(gc ? gc->playerMovement.get() : nullptr);
         world().tweens().localJump(b->transform(), {-0.935095f, -0.004600003f, -3.9249f}, 0.1f, 1, 1)
@@ -216,8 +219,15 @@ void ButtonDoor::stage2() {
                 eng::GameObject* bo = birdsRef.get();
                 if (!bo) return;
                 // The birds chase the player from here.
-                auto* agent = bo->getComponent<eng::NavMeshAgent>();
-                auto* follower = bo->getComponent<eng::DestinationFollower>();
+                EnemyController* ec = bo->getComponent<EnemyController>();
+                auto* agent = ec && ec->pathAgent ? ec->pathAgent.get() : bo->getComponent<eng::NavMeshAgent>();
+                auto* follower =
+                    ec && ec->targetFollower ? ec->targetFollower.get() : bo->getComponent<eng::DestinationFollower>();
+                if (ec) {
+                    ec->setEnabled(true);
+                    ec->monsterName = MonsterName::CHASE;
+                    ec->monsterType = MonsterType::BIRDS;
+                }
                 if (agent) {
                     agent->setEnabled(true);
                     agent->speed = 3;
