@@ -207,8 +207,8 @@ void ButtonDoor::stage2() {
     GameController* gc = GameController::ins.get();
     if (eng::GameObject* b = birds.get()) {
         b->setParent(parentBirds ? &parentBirds->gameObject() : nullptr, true);
-        EnemyController* e = b->getComponent<EnemyController>();
-        eng::Animator* anim = e && e->anim ? e->anim.get() : b->getComponentInChildren<eng::Animator>(true);
+        EnemyController* monster = b->getComponent<EnemyController>();
+        eng::Animator* anim = monster && monster->anim ? monster->anim.get() : b->getComponentInChildren<eng::Animator>(true);
         if (anim) anim->setBool(PreConsts::ANIM_JUMP, true);
         eng::Ref<eng::GameObject> birdsRef(b);
         eng::Ref<PlayerMovement> player(gc ? gc->playerMovement.get() : nullptr);
@@ -220,8 +220,8 @@ void ButtonDoor::stage2() {
                 if (!bo) return;
                 // The birds chase the player from here.
                 EnemyController* ec = bo->getComponent<EnemyController>();
-                auto* agent = ec && ec->pathAgent ? ec->pathAgent.get() : bo->getComponent<eng::NavMeshAgent>();
-                auto* follower =
+                eng::NavMeshAgent* agent = ec && ec->pathAgent ? ec->pathAgent.get() : bo->getComponent<eng::NavMeshAgent>();
+                eng::DestinationFollower* follower =
                     ec && ec->targetFollower ? ec->targetFollower.get() : bo->getComponent<eng::DestinationFollower>();
                 if (ec) {
                     ec->setEnabled(true);

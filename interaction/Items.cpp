@@ -5,6 +5,7 @@
 #include "core/LevelProgress.h"
 #include "core/MapController.h"
 #include "core/PreConsts.h"
+#include "monsters/EnemyController.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Log.h"
 #include "platform/TweenSystem.h"
@@ -293,8 +294,8 @@ void Items::MoveElevator() {
     GameController* gc = GameController::ins.get();
     if (!gc || gc->loseGame) return;
     MapController* mc = gc->mapController.get();
-    // The chasing monster's end-of-game flag is set by the monster code itself
-    // once it exists; until then there is nothing on the map to tell.
+    if (mc && mc->enemyController)
+        if (auto* monster = mc->enemyController->getComponent<EnemyController>()) monster->isEndGame = true;
     if (!lampMaterial())
         eng::Log::error("Items on \"" + gameObject().path() + "\": a lift needs changeColorElevator with a lamp material");
     SetLampGreen();

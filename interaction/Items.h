@@ -12,6 +12,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
 
+class EnemyController;
+
 // What a pick-up is; the value also indexes the collected-items table.
 enum class TypeItem : int32_t { NONE = 0, KEY = 1, EGGS = 2, PHONE = 3, BATTERIES = 4, SWORD = 5, PAPERMAP1 = 6, WOOD = 7, SLIDEMAP1 = 8 };
 ENG_ENUM_NAMES(TypeItem, {"NONE", 0}, {"KEY", 1}, {"EGGS", 2}, {"PHONE", 3}, {"BATTERIES", 4}, {"SWORD", 5},
@@ -100,8 +102,8 @@ public:
     eng::Ref<eng::GameObject> setAciveObj;
     std::vector<eng::Ref<eng::GameObject>> setActiveCondition;
     eng::Ref<eng::GameObject> pathObj;
-    // Monsters whose path-finding the lift switches off (their objects).
-    std::vector<eng::Ref<eng::GameObject>> controlEnemy;
+    // Monsters whose path-finding the lift switches off.
+    std::vector<eng::Ref<EnemyController>> controlEnemy;
     // The indicator lamp: its second material is the lamp face.
     eng::Ref<eng::MeshRenderer> changeColorElevator;
     eng::AssetRef<eng::Texture> textureBlack, textureGreen, textureRed;

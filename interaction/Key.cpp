@@ -2,6 +2,7 @@
 
 #include "core/GameController.h"
 #include "core/MapController.h"
+#include "monsters/MurrowLook.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Log.h"
 #include "platform/render/Material.h"
@@ -64,7 +65,7 @@ eng::Routine Key::IECheckCam() {
     if (first) first->setActive(true);
     co_await eng::waitSeconds(0.5);
     if (first)
-        for (auto& c : first->components()) c->invokeMethod("ChangeAnim");
+        if (MurrowLook* look = first->getComponent<MurrowLook>()) look->ChangeAnim();
     co_await eng::waitSeconds(1.5);
     if (eng::GameObject* o = setAciveObj.get()) o->setActive(false);
     setLook(true);

@@ -24,7 +24,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/FixedTouchField.h"
+#include "monsters/EnemyController.h"
+#include "platform/physics/Rigidbody.h"
 #include "services/ManagerAds.h"
+#include "zones/BoxColliderglass.h"
 #include "ui/GamePlayUI.h"
 #include "ui/UIManager.h"
 
@@ -264,10 +267,10 @@ void SelectionManager::Shoot() {
                     playOther(PreConsts::AUDIO_OPENDOORNOTKEY);
                     item->MoveElevator();
                     for (auto& m : item->controlEnemy) {
-                        eng::GameObject* monster = m.get();
+                        EnemyController* monster = m.get();
                         if (!monster) continue;
-                        if (auto* a = monster->getComponent<eng::NavMeshAgent>()) a->setEnabled(false);
-                        if (auto* f = monster->getComponent<eng::DestinationFollower>()) f->setEnabled(false);
+                        if (auto* a = monster->pathAgent.get()) a->setEnabled(false);
+                        if (auto* f = monster->targetFollower.get()) f->setEnabled(false);
                     }
                     setActive(item->setAciveObj, false);
                     break;
@@ -307,6 +310,12 @@ void SelectionManager::Shoot() {
                     }
                     playOther(PreConsts::AUDIO_CutWood);
                     obj.setActive(false);
+                    if (auto* glass = obj.getComponent<BoxColliderglass>())
+                        for (auto& r : glass->fragmentsGlass)
+                            if (eng::Rigidbody* piece = r.get()) {
+                                piece->isKinematic = false;
+                                piece->addForce({0, 0, -10});
+                            }
                     break;
                 case TypeItem::EGGS: item->ReleaseEggsBirds(); break;
                 default: break;

@@ -4,6 +4,7 @@
 
 #include "InteractionWorld.h"
 #include "platform/Log.h"
+#include "monsters/EnemyController.h"
 #include "platform/anim/Animator.h"
 
 namespace {
@@ -164,7 +165,12 @@ protected:
 TEST_F(ElevatorTest, TheLiftFinishesTheMapIntoTheWinScreen) {
     Prefs::LEVEL = 0;
     eng::Ref<MapController> map = w.map();
+    eng::GameObject* monsterObj = w.world.createObject("Monster", &w.map()->gameObject());
+    auto* monster = monsterObj->addComponent<EnemyController>();
+    monster->setEnabled(false);
+    w.map()->enemyController = monsterObj;
     w.use(*lift);
+    EXPECT_TRUE(monster->isEndGame);  // the monster no longer chases or kills
     EXPECT_EQ(w.sounds(), (Sounds{"OpenDoorNotKey"}));
     EXPECT_FALSE(w.ui->floatingJoystick->gameObject().activeSelf());
     EXPECT_EQ(w.player()->gameObject().parent(), &car->gameObject());
