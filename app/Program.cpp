@@ -53,6 +53,8 @@ std::string Program::usage() {
            "  --data DIR          assets folder (default: $KEYCARD_DATA, else assets)\n"
            "  --screenshot FILE   save the window's picture ...\n"
            "  --at SECONDS        ... at this many seconds into the run\n"
+           "  --window WxH        the window's size in pixels (default 1280x720; the\n"
+           "                      picture keeps its shape, letterboxed)\n"
            "  --camera PATH       ... seen from this virtual camera (an object path)\n"
            "  --frame-stats       at the end of a window run, print the frame times\n"
            "                      (median, 99th percentile) and the peak memory\n"
@@ -106,6 +108,16 @@ int Program::parseArgs(const std::vector<std::string>& args, ProgramOptions& o, 
                 return 2;
             }
             statsFromGiven = true;
+        } else if (a == "--window") {
+            if (!value(v)) return 2;
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                message = "keycard: --window wants WIDTHxHEIGHT in pixels (64 to 8192), not \"" + v + "\"";
+                return 2;
+            }
+            o.windowWidth = w;
+            o.windowHeight = h;
         } else if (a == "--at") {
             if (!value(v)) return 2;
             if (!parseDouble(v, o.screenshotAt) || !std::isfinite(o.screenshotAt) || o.screenshotAt < 0) {
@@ -228,6 +240,8 @@ int Program::runWindow() {
     std::unique_ptr<eng::WindowHost> window = eng::WindowHost::factory()();
     eng::WindowHost::Options wo;
     wo.screenshot = options_.screenshot;
+    wo.width = options_.windowWidth;
+    wo.height = options_.windowHeight;
     wo.screenshotAt = options_.screenshotAt;
     wo.frameStats = options_.frameStats;
     wo.frameStatsFrom = options_.frameStatsFrom;

@@ -21,6 +21,8 @@ struct ProgramOptions {
     uint64_t seed = 0;
     std::string screenshot;
     double screenshotAt = -1;
+    int windowWidth = 1280;
+    int windowHeight = 720;
     bool frameStats = false;
     double frameStatsFrom = 0;  // seconds of the run before frames count
     std::string screenshotCamera;  // a virtual camera's object path; empty: the main camera

@@ -234,7 +234,7 @@ void BM_BusiestMapAllMonstersChasing(benchmark::State& state) {
     if (!MapController::ins || !MapController::ins->gameObject().activeInHierarchy())
         state.SkipWithError("the map was lost while timing");
     if (std::getenv("BENCH_DEBUG"))
-        for (auto& l : eng::Log::lines()) std::fprintf(stderr, "%s\n", l.text.c_str());
+        for (auto& l : eng::Log::lines()) std::fprintf(stderr, "%.*s\n", static_cast<int>(l.text.size()), l.text.data());
     // Best of a few rounds each way, so a stray slow frame does not decide it.
     double walking = 1e30, still = 1e30;
     for (int round = 0; round < 4; ++round) {

@@ -29,6 +29,7 @@
 #include "services/ManagerAds.h"
 #include "zones/BoxColliderglass.h"
 #include "ui/GamePlayUI.h"
+#include "ui/TutorialController.h"
 #include "ui/UIManager.h"
 
 ENG_REGISTER_COMPONENT(SelectionManager);
@@ -211,6 +212,7 @@ void SelectionManager::Shoot() {
                         playOther(n == 1 ? PreConsts::AUDIO_FirstBattery : PreConsts::AUDIO_SecondBattery);
                         playAlong(PreConsts::AUDIO_PICKKEY);
                     }
+                    if (ui) ui->SetActiveButtonDrone();
                     obj.setActive(false);
                     break;
                 }
@@ -531,9 +533,11 @@ void SelectionManager::ShowRewardsDoor(Items& item) {
         }
         return;
     }
-    // The tutorial step that follows is the tutorial controller's to take.
-    if (item.tutorialMap1 && item.arrowTutorials)
-        if (Items* arrow = item.arrowTutorials->getComponent<Items>()) arrow->tutorialMap1 = true;
+    if (item.tutorialMap1) {
+        if (TutorialController* t = TutorialController::ins.get()) t->vtTutorial = 3;
+        if (item.arrowTutorials)
+            if (Items* arrow = item.arrowTutorials->getComponent<Items>()) arrow->tutorialMap1 = true;
+    }
     item.activateConditions(false);
     gc->showRewards = true;
     if (GamePlayUI* ui = gamePlay()) ui->UpdateTextConditionNone();

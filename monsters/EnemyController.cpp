@@ -17,6 +17,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "player/CameraShake.h"
 #include "player/PlayerMovement.h"
+#include "ui/ItemRewardsPopup.h"
 #include "ui/PopupManager.h"
 
 ENG_REGISTER_COMPONENT(EnemyController);
@@ -174,7 +175,7 @@ void EnemyController::KillEndGame() {
     if (gc) gc->loseGame = true;
     // The item-reward offer must not stay over the kill.
     if (PopupManager* pm = PopupManager::ins.get())
-        if (UIControl* p = pm->itemRewardsPopup.get()) p->gameObject().setActive(false);
+        if (ItemRewardsPopup* p = pm->itemRewardsPopup.get()) p->HideAndDisplay(false);
     if (eng::GameObject* cam = camEnemy.get()) cam->setActive(true);
     if (eng::NavMeshAgent* a = pathAgent.get()) a->setEnabled(false);
     if (eng::DestinationFollower* f = targetFollower.get()) f->setEnabled(false);

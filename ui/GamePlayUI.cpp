@@ -6,6 +6,7 @@
 #include "audio/AudioManager.h"
 #include "core/GameController.h"
 #include "core/GameManager.h"
+#include "core/MapController.h"
 #include "core/Prefs.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
@@ -21,6 +22,8 @@
 #include "player/FixedTouchField.h"
 #include "player/PlayerMovement.h"
 #include "services/TallyEvents.h"
+#include "ui/PopupManager.h"
+#include "ui/RewardedOffer.h"
 
 ENG_REGISTER_COMPONENT(GamePlayUI);
 
@@ -118,6 +121,13 @@ void GamePlayUI::methods(eng::MethodVisitor& m) {
     m("ActiveGamePlay", this, &GamePlayUI::ActiveGamePlay);
     m("Hide", this, &GamePlayUI::Hide);
     m("PlayGame", this, &GamePlayUI::PlayGame);
+    m("ShowAdsInGame", this, &GamePlayUI::ShowAdsInGame);
+    m("PauseGame", this, &GamePlayUI::PauseGame);
+    m("Jump", this, &GamePlayUI::Jump);
+    m("ChangeDrone", this, &GamePlayUI::ChangeDrone);
+    m("ChangeLocationDron", this, &GamePlayUI::ChangeLocationDron);
+    m("SetActiveButtonDrone", this, &GamePlayUI::SetActiveButtonDrone);
+    m("RewardsBoost", this, &GamePlayUI::RewardsBoost);
 }
 
 // ---- enabling and disabling ---------------------------------------------------
@@ -216,6 +226,11 @@ eng::Routine GamePlayUI::ShowConditionRight() {
 
 void GamePlayUI::onFrame() {
     if (world().input().getMouseButtonDown(0) && Prefs::LEVEL == 0) HideShowSuggest();
+    // Debug: the drone without its batteries.
+    if (world().input().getKeyDown(eng::Key::B)) {
+        setActive(btnChangeCamDrone, true);
+        setActive(btnTeleportDrone, true);
+    }
 }
 
 // ---- counters ------------------------------------------------------------------
@@ -413,4 +428,63 @@ void GamePlayUI::ShowAdsInGame(bool isShow, float time) {
     else
         std::snprintf(buf, sizeof buf, "00:0%g", static_cast<double>(time));
     t->setText(buf);
+}
+
+// ---- the action buttons ------------------------------------------------------
+
+void GamePlayUI::PauseGame() {
+    if (AudioManager* a = AudioManager::ins.get()) a->Click();
+    if (PopupManager* p = PopupManager::ins.get()) p->ShowPopup(PopupUI::Pause);
+}
+
+void GamePlayUI::Jump() {
+    if (GameController* gc = controller())
+        if (PlayerMovement* p = gc->playerMovement.get()) p->Jump();
+}
+
+void GamePlayUI::ChangeDrone() {
+    if (AudioManager* a = AudioManager::ins.get()) a->Click();
+    if (GameController* gc = controller()) gc->ChangeDrone();
+}
+
+void GamePlayUI::ChangeLocationDron() {
+    if (AudioManager* a = AudioManager::ins.get()) a->Click();
+    GameController* gc = controller();
+    MapController* mc = gc ? gc->mapController.get() : nullptr;
+    eng::GameObject* drone = gc ? gc->droneObject.get() : nullptr;
+    if (!mc || !drone) return;
+    eng::Ref<eng::Transform>* point = at(mc->pointSpawnDrone, mc->locationTeleport);
+    if (!point || !point->get()) {
+        eng::Log::error("MapController on \"" + mc->gameObject().path() + "\": pointSpawnDrone has no point " +
+                        std::to_string(mc->locationTeleport) + "; the drone stays where it is");
+        return;
+    }
+    drone->transform().setPosition((*point)->position());
+}
+
+void GamePlayUI::SetActiveButtonDrone() {
+    if (Prefs::SAVE_DRONECONTROL <= 1) return;
+    setActive(btnChangeCamDrone, true);
+    setActive(btnTeleportDrone, true);
+}
+
+void GamePlayUI::RewardsBoost() {
+    if (AudioManager* a = AudioManager::ins.get()) a->Click();
+    offerRewarded(this, [](GamePlayUI& s) { s.startRoutine(s.IeRewardSpeed()); });
+}
+
+eng::Routine GamePlayUI::IeRewardSpeed() {
+    GameController* gc = controller();
+    if (!gc) co_return;
+    eng::Ref<GameController> ref = gc;
+    setActive(panelSpeed, true);
+    setActive(btnRewardSpeed, false);
+    // Always twice the walking speed, never twice a boosted one.
+    if (PlayerMovement* p = gc->playerMovement.get()) p->speed = gc->speedPlayer * 2;
+    co_await eng::waitSeconds(15);
+    gc = ref.get();
+    if (!gc) co_return;
+    if (PlayerMovement* p = gc->playerMovement.get()) p->speed = gc->speedPlayer;
+    setActive(panelSpeed, false);
+    setActive(btnRewardSpeed, true);
 }

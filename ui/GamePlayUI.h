@@ -94,6 +94,17 @@ public:
     // ("00:03"), or hidden.
     void ShowAdsInGame(bool isShow, float time);
 
+    // ---- the action buttons ----
+    void PauseGame();
+    void Jump();
+    void ChangeDrone();
+    // Puts the drone at the map's current drone point.
+    void ChangeLocationDron();
+    // Offers the drone from the second battery on.
+    void SetActiveButtonDrone();
+    // Twice the walking speed for 15 s, bought with a rewarded advertisement.
+    void RewardsBoost();
+
     void fields(eng::FieldVisitor& f) override;
     void methods(eng::MethodVisitor& m) override;
     void onEnable() override;
@@ -112,5 +123,6 @@ private:
     eng::Routine IeUpdateItemRight0s(int32_t value);
     eng::Routine IeUpdateKeyRight();
     eng::Routine IeTextSpeech(std::string content, std::string content2);
+    eng::Routine IeRewardSpeed();
     eng::Ref<eng::FloatingJoystick> footstepsOn_;
 };

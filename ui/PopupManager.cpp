@@ -2,6 +2,9 @@
 
 #include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
+#include "ui/ItemRewardsPopup.h"
+#include "ui/PausePopup.h"
+#include "ui/SettingsPopup.h"
 
 ENG_REGISTER_COMPONENT(PopupManager);
 

@@ -4,6 +4,10 @@
 #include "platform/Component.h"
 #include "ui/UIControl.h"
 
+class PausePopup;
+class ItemRewardsPopup;
+class SettingsPopup;
+
 // Shows at most one popup at a time by name. It never touches the screens,
 // so a popup opens over whatever screen is up.
 class PopupManager : public eng::Component {
@@ -11,9 +15,9 @@ class PopupManager : public eng::Component {
 public:
     static inline eng::Ref<PopupManager> ins;
 
-    eng::Ref<UIControl> pausePopup;
-    eng::Ref<UIControl> itemRewardsPopup;
-    eng::Ref<UIControl> settingsPopup;
+    eng::Ref<PausePopup> pausePopup;
+    eng::Ref<ItemRewardsPopup> itemRewardsPopup;
+    eng::Ref<SettingsPopup> settingsPopup;
 
     // Shows `menu` and hides the other popups; None hides all of them.
     void ShowPopup(PopupUI menu);

@@ -5,6 +5,10 @@
 #include "ui/GamePlayUI.h"
 #include "ui/HomeUI.h"
 #include "ui/IntroUI.h"
+#include "ui/LoseUI.h"
+#include "ui/TutorialsUI.h"
+#include "ui/WinFullChapterUI.h"
+#include "ui/WinUI.h"
 
 ENG_REGISTER_COMPONENT(UIManager);
 

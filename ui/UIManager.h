@@ -6,6 +6,10 @@
 class GamePlayUI;
 class HomeUI;
 class IntroUI;
+class LoseUI;
+class TutorialsUI;
+class WinFullChapterUI;
+class WinUI;
 
 // Shows exactly one screen at a time by name; the game starts on the home
 // screen whatever state the scene was saved in.
@@ -15,11 +19,11 @@ public:
     static inline eng::Ref<UIManager> ins;
 
     eng::Ref<GamePlayUI> gamePlay;
-    eng::Ref<UIControl> tutorialsUI;
+    eng::Ref<TutorialsUI> tutorialsUI;
     eng::Ref<HomeUI> homeUI;
-    eng::Ref<UIControl> loseUI;
-    eng::Ref<UIControl> winUI;
-    eng::Ref<UIControl> winFullChapterUI;
+    eng::Ref<LoseUI> loseUI;
+    eng::Ref<WinUI> winUI;
+    eng::Ref<WinFullChapterUI> winFullChapterUI;
     eng::Ref<IntroUI> introUI;
 
     // Shows `menu` and hides every other screen; None hides all of them.

@@ -21,6 +21,14 @@ namespace eng {
 namespace {
 
 constexpr int kMaxAgents = 64;
+// An agent looks for a shortcut along its path (a ray over the mesh, the
+// dearest part of its update) on one tick in this many, its turn set by its
+// place in the crowd so the rays of a group spread over the ticks.
+constexpr uint32_t kShortcutEvery = 4;
+// How far a destination may move from the one planned for and still be
+// reached by sliding the end of the plan (or by waiting for one under way).
+constexpr float kCreep = 1.5f;
+constexpr unsigned kAlwaysFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
 constexpr float kMaxAgentRadius = 2.0f;
 // Around an agent's object: where to look for the mesh to stand on.
 const float kPlaceExtent[3] = {2.0f, 4.0f, 2.0f};
@@ -69,6 +77,9 @@ struct NavigationImpl {
     std::vector<Vec3> verts;
     std::vector<int32_t> tris;
     dtQueryFilter filter;
+    uint32_t ticks = 0;
+    // Where each crowd slot's destination was when its plan was asked for.
+    Vec3 plannedFor[kMaxAgents];
 
     ~NavigationImpl() { dtFreeCrowd(crowd); }
 };
@@ -206,8 +217,8 @@ dtCrowdAgentParams crowdParams(NavMeshAgent& a) {
     p.collisionQueryRange = p.radius * 12.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    // Shortcuts and avoidance are switched per tick in tick().
+    p.updateFlags = static_cast<unsigned char>(kAlwaysFlags | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OBSTACLE_AVOIDANCE);
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     p.userData = &a;
@@ -346,12 +357,23 @@ void Navigation::tick(double dtSeconds) {
             if (a->hasDestination_) a->destinationPending_ = true;
         }
         if (a->destinationPending_) {
+            dtCrowdAgent* ag = im.crowd->getEditableAgent(a->crowdIndex_);
+            // While a plan is under way (a quick partial one walked, the full
+            // one queued), a target that crept a little waits for it instead
+            // of starting it again: asked anew every few frames, as a chased
+            // player asks, the full plan never came and every frame paid for
+            // the search again.
+            const bool planning = ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+                                  ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+                                  ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+            if (planning &&
+                glm::length(a->destination_ - Vec3(ag->targetPos[0], ag->targetPos[1], ag->targetPos[2])) < kCreep)
+                continue;
             a->destinationPending_ = false;
             // A target that crept a little (a walking player) slides the end
             // of the current path along the mesh instead of planning anew.
-            dtCrowdAgent* ag = im.crowd->getEditableAgent(a->crowdIndex_);
             if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial &&
-                glm::length(a->destination_ - Vec3(ag->targetPos[0], ag->targetPos[1], ag->targetPos[2])) < 1.5f &&
+                glm::length(a->destination_ - Vec3(ag->targetPos[0], ag->targetPos[1], ag->targetPos[2])) < kCreep &&
                 ag->corridor.moveTargetPosition(&a->destination_.x, im.mesh.detourQuery(), &im.filter)) {
                 const float* end = ag->corridor.getTarget();
                 if (glm::length(Vec3(end[0], end[1], end[2]) - a->destination_) < 0.3f) {
@@ -368,11 +390,37 @@ void Navigation::tick(double dtSeconds) {
                 const Vec3 inside = im.mesh.clampToBounds(a->destination_);
                 im.mesh.detourQuery()->findNearestPoly(&inside.x, kTargetExtents[1], &im.filter, &ref, nearest);
             }
-            if (ref)
+            // A plan that ends short (the target cannot be reached, a door
+            // shut between) has nothing to slide; a target that crept is only
+            // noted, and the crowd plans again toward it once the agent is
+            // near the end of what it has (about once a second while it waits
+            // there), instead of a full search each time the target stirs.
+            if (ref && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->partial &&
+                glm::length(a->destination_ - im.plannedFor[a->crowdIndex_]) < kCreep) {
+                dtVcopy(ag->targetPos, nearest);
+                ag->targetRef = ref;
+                continue;
+            }
+            if (ref) {
                 im.crowd->requestMoveTarget(a->crowdIndex_, ref, nearest);
-            else
+                im.plannedFor[a->crowdIndex_] = a->destination_;
+            } else {
                 im.crowd->resetMoveTarget(a->crowdIndex_);
+            }
         }
+    }
+    // The flags for this tick. Avoidance weighs the velocities that keep an
+    // agent clear of the others near it (found by the crowd on the tick
+    // before); an agent with none near follows its path, which already keeps
+    // it off the walls, so it skips the sampling.
+    ++im.ticks;
+    for (NavMeshAgent* a : im.agents) {
+        if (a->crowdIndex_ < 0) continue;
+        dtCrowdAgent* ag = im.crowd->getEditableAgent(a->crowdIndex_);
+        unsigned flags = kAlwaysFlags;
+        if ((im.ticks + static_cast<uint32_t>(a->crowdIndex_)) % kShortcutEvery == 0) flags |= DT_CROWD_OPTIMIZE_VIS;
+        if (ag->nneis > 0) flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        ag->params.updateFlags = static_cast<unsigned char>(flags);
     }
     im.crowd->update(dt, nullptr);
     for (NavMeshAgent* a : im.agents) {

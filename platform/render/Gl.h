@@ -51,7 +51,8 @@
     X(BINDRENDERBUFFER, BindRenderbuffer)                                \
     X(RENDERBUFFERSTORAGE, RenderbufferStorage)                          \
     X(FRAMEBUFFERRENDERBUFFER, FramebufferRenderbuffer)                  \
-    X(BLITFRAMEBUFFER, BlitFramebuffer)
+    X(BLITFRAMEBUFFER, BlitFramebuffer)                                  \
+    X(FENCESYNC, FenceSync) X(CLIENTWAITSYNC, ClientWaitSync) X(DELETESYNC, DeleteSync)
 
 namespace eng::gl {
 

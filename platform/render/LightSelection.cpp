@@ -9,11 +9,33 @@ namespace eng {
 using namespace gl;
 using namespace rendering;
 
-void Renderer::Impl::gatherPointLights(const Vec3& camPos) {
-    // With more lamps than the shader holds, those reaching nearest the camera win.
+namespace {
+
+// Whether a sphere reaches into the view volume of `viewProj` (GL clip
+// space): a lamp whose reach lies wholly outside lights no pixel on screen.
+bool sphereInView(const Mat4& viewProj, const Vec3& c, float radius) {
+    const glm::vec4 p{c, 1};
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {1.0f, -1.0f}) {
+            // The plane w + side * clip[axis] >= 0, from the matrix's rows.
+            const glm::vec4 plane{viewProj[0][3] + side * viewProj[0][axis], viewProj[1][3] + side * viewProj[1][axis],
+                                  viewProj[2][3] + side * viewProj[2][axis], viewProj[3][3] + side * viewProj[3][axis]};
+            const float len = glm::length(Vec3{plane});
+            if (len <= 0) continue;
+            if (glm::dot(plane, p) < -radius * len) return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+void Renderer::Impl::gatherPointLights(const Vec3& camPos, const Mat4& viewProj) {
+    // Lamps out of view take no place from those in it; with more lamps in
+    // view than the shader holds, those reaching nearest the camera win.
     lightOrder.clear();
     for (const Light* l : lights)
-        if (l->type != LightType::Directional && l->range > 0 && l->intensity > 0)
+        if (l->type != LightType::Directional && l->range > 0 && l->intensity > 0 &&
+            sphereInView(viewProj, l->transform().position(), l->range))
             lightOrder.emplace_back(glm::length(l->transform().position() - camPos) - l->range, l);
     if (lightOrder.size() > static_cast<size_t>(kMaxFrameLights))
         std::partial_sort(lightOrder.begin(), lightOrder.begin() + kMaxFrameLights, lightOrder.end(),
@@ -71,7 +93,6 @@ void Renderer::Impl::pickLights(MeshItem& it) const {
     if (it.unlit) it.variant = kUnlitVariant;
     else if (n > 0 && size <= kVertexLitHalfSize && nearest >= 2 * size) it.variant = kVertexLitVariant;
     else it.variant = static_cast<uint8_t>(n);
-    if (it.texture == whiteTexture) it.variant = static_cast<uint8_t>(it.variant + kUntextured);
 }
 
 }  // namespace eng

@@ -93,7 +93,7 @@ void Renderer::Impl::drawScene(Camera& cam) {
     const Light* sun = nullptr;
     for (const Light* l : lights)
         if (l->type == LightType::Directional && (!sun || l->intensity > sun->intensity)) sun = l;
-    gatherPointLights(camPos);
+    gatherPointLights(camPos, viewProj);
     fu.viewProj = viewProj;
     fu.lightDir = sun ? glm::normalize(sun->transform().forward()) : Vec3{0, -1, 0};
     fu.lightColor = sun ? toVec3(sun->color) * sun->intensity : Vec3{0, 0, 0};

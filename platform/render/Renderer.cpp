@@ -49,6 +49,7 @@ Renderer::Impl::~Impl() {
     DeleteVertexArrays(1, &spriteVao);
     DeleteVertexArrays(1, &emptyVao);
     DeleteTextures(1, &whiteTexture);
+    if (lastFrameFence) DeleteSync(lastFrameFence);
     for (GLuint p : {spriteProgram, ledProgram, nightProgram}) DeleteProgram(p);
     for (const LitProgram& p : lit) DeleteProgram(p.id);
 }
@@ -288,6 +289,16 @@ bool Renderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
 
 void Renderer::finish() {
     if (impl_->ready) Finish();
+}
+
+void Renderer::frameShown() {
+    if (!impl_->ready) return;
+    if (impl_->lastFrameFence) {
+        // A second at most: a driver that never signals must not hang the game.
+        ClientWaitSync(impl_->lastFrameFence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        DeleteSync(impl_->lastFrameFence);
+    }
+    impl_->lastFrameFence = FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }

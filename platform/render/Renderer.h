@@ -63,6 +63,11 @@ public:
 
     // Waits until the GL has carried out everything asked of it so far.
     void finish();
+    // After a frame is handed to the window: waits until the frame before it
+    // is done, so at most one frame is queued. For windows whose buffer swap
+    // waits for nothing (the offscreen driver), where software GL would
+    // otherwise queue frame after frame, each with its own copy of the draws.
+    void frameShown();
 
     const RenderStats& stats() const;
 

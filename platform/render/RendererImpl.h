@@ -36,11 +36,6 @@ constexpr int kMaxFrameLights = 16;  // point lights known to a frame (the shade
 constexpr int kUnlitVariant = kLightsPerInstance + 1;   // after lit with 0..4 point lights per pixel
 constexpr int kVertexLitVariant = kLightsPerInstance + 2;
 constexpr int kLitVariants = kLightsPerInstance + 3;
-// Each of those again for materials without a texture, which then skip the
-// texture fetch (a good part of a pixel's cost in software GL); sampling the
-// white texture would give the same colour.
-constexpr int kUntextured = kLitVariants;
-constexpr int kProgramVariants = 2 * kLitVariants;
 // Props this small, with every lamp that reaches them at least twice their
 // size away, are lit at their corners: the light barely changes across them.
 constexpr float kVertexLitHalfSize = 1.5f;
@@ -76,7 +71,7 @@ struct Renderer::Impl {
             pointColor;
         uint64_t frameSet = 0;  // the frame whose uniforms it holds
     };
-    LitProgram lit[rendering::kProgramVariants];
+    LitProgram lit[rendering::kLitVariants];
     struct { GLint matrix, tex; } spr{};
     struct { GLint src, res, cell, gap, bright, scan; } led{};
     struct { GLint src, res, tint, gain, noise, vignette, time; } night{};
@@ -132,8 +127,7 @@ struct Renderer::Impl {
         rendering::InstanceData data;
         Vec3 center, half;  // world bounds, for picking its lights
         GLuint texture;
-        uint8_t primitive, panel, unlit;
-        uint8_t variant;  // the program: lighting, plus kUntextured without a texture
+        uint8_t primitive, panel, unlit, variant;
     };
     std::vector<MeshItem> opaque, blended;
     std::vector<rendering::InstanceData> instances;
@@ -162,6 +156,7 @@ struct Renderer::Impl {
     GLuint batchTexture = 0;
     Mat4 batchMatrix{1};
 
+    GLsync lastFrameFence = nullptr;  // the last shown frame's end
     RenderStats stats;
     uint64_t frame = 0;
     float uiScale = 1;  // frame pixels per reference pixel
@@ -178,7 +173,7 @@ struct Renderer::Impl {
     void collect(GameObject& o);
     void drawScene(Camera& cam);
     void drawMeshItems(const std::vector<MeshItem>& items, bool sorted);
-    void gatherPointLights(const Vec3& camPos);
+    void gatherPointLights(const Vec3& camPos, const Mat4& viewProj);
     void pickLights(MeshItem& it) const;
     void useLit(int variant);
     void drawWorldSprites(const Mat4& viewProj, const Vec3& camPos, const Vec3& camForward);

@@ -11,14 +11,12 @@ using namespace rendering;
 
 bool Renderer::Impl::initPrograms(std::string& error) {
     auto u = [](GLuint p, const char* n) { return GetUniformLocation(p, n); };
-    for (int pv = 0; pv < kProgramVariants; ++pv) {
-        const int v = pv % kLitVariants;
-        std::string head = v == kUnlitVariant       ? std::string("#version 330 core\n#define UNLIT 1\n#define POINT_LIGHTS 0\n")
-                           : v == kVertexLitVariant ? std::string("#version 330 core\n#define VERTEX_LIT 1\n#define POINT_LIGHTS 0\n")
-                                                    : "#version 330 core\n#define POINT_LIGHTS " + std::to_string(v) + "\n";
-        if (pv >= kUntextured) head += "#define UNTEXTURED 1\n";
+    for (int v = 0; v < kLitVariants; ++v) {
+        const std::string head = v == kUnlitVariant       ? std::string("#version 330 core\n#define UNLIT 1\n#define POINT_LIGHTS 0\n")
+                                 : v == kVertexLitVariant ? std::string("#version 330 core\n#define VERTEX_LIT 1\n#define POINT_LIGHTS 0\n")
+                                                          : "#version 330 core\n#define POINT_LIGHTS " + std::to_string(v) + "\n";
         const std::string vs = head + kLitVertexBody, fs = head + kLitFragmentBody;
-        LitProgram& p = lit[pv];
+        LitProgram& p = lit[v];
         p.id = link(vs.c_str(), fs.c_str(), error);
         if (!p.id) return false;
         p.viewProj = u(p.id, "uViewProj");
@@ -59,12 +57,11 @@ void Renderer::Impl::useLit(int variant) {
     Uniform3f(p.cameraFwd, fu.cameraFwd.x, fu.cameraFwd.y, fu.cameraFwd.z);
     Uniform1f(p.fogScale, fu.fogScale);
     Uniform3f(p.fogColor, fu.fogColor.x, fu.fogColor.y, fu.fogColor.z);
-    const int lighting = variant % kLitVariants;
-    if (lighting == kUnlitVariant) return;
+    if (variant == kUnlitVariant) return;
     Uniform3f(p.lightDir, fu.lightDir.x, fu.lightDir.y, fu.lightDir.z);
     Uniform3f(p.lightColor, fu.lightColor.x, fu.lightColor.y, fu.lightColor.z);
     Uniform3f(p.ambient, fu.ambient.x, fu.ambient.y, fu.ambient.z);
-    if (lighting > 0) {  // point lights per pixel, or at the vertices
+    if (variant > 0) {
         Uniform4fv(p.pointPosInvRange, kMaxFrameLights + 1, framePosInvRange);
         Uniform3fv(p.pointColor, kMaxFrameLights + 1, frameColor);
     }

@@ -14,7 +14,7 @@
 namespace eng {
 
 bool SdlWindowHost::open(World& world, const Options& options, std::string& error) {
-    if (!window_.open(world, error)) {
+    if (!window_.open(world, error, options.width, options.height)) {
         if (window_.noDisplay()) status_ = 2;
         return false;
     }
@@ -69,7 +69,7 @@ bool SdlWindowHost::frame(World& world) {
 void SdlWindowHost::report() const {
     if (!stats_) return;
     std::printf("frame stats: %llu frames after %.1f s: frame interval median %.2f ms, p99 %.2f ms, longest %.2f ms; "
-                "work median %.2f ms, p99 %.2f ms; processor time %.2f ms a frame; peak memory %.1f MB\n",
+                "work median %.2f ms, p99 %.2f ms; processor time %.2f ms a frame; peak memory %.1f MiB\n",
                 static_cast<unsigned long long>(intervals_.count()), statsFrom_, intervals_.quantile(0.5) * 1e3,
                 intervals_.quantile(0.99) * 1e3, intervals_.longest() * 1e3, work_.quantile(0.5) * 1e3,
                 work_.quantile(0.99) * 1e3,

@@ -28,9 +28,7 @@ uniform vec4 uPointPosInvRange[17];
 uniform vec3 uPointColor[17];
 out vec3 vWorldPos;
 out vec3 vNormal;
-#ifndef UNTEXTURED
 out vec2 vUv;
-#endif
 flat out vec4 vColor;
 flat out vec3 vEmission;
 out float vFog;
@@ -58,9 +56,7 @@ void main() {
     vec3 s2 = vec3(dot(m[0].xyz, m[0].xyz), dot(m[1].xyz, m[1].xyz), dot(m[2].xyz, m[2].xyz));
     vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
     vWorldPos = wp.xyz;
-#ifndef UNTEXTURED
     vUv = aUv * iUvST.zw + iUvST.xy;
-#endif
     vColor = iColor;
     vEmission = iEmission.rgb;
     // Depth along the view is linear across a triangle, so it interpolates
@@ -91,9 +87,7 @@ void main() {
 const char* const kLitFragmentBody = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
-#ifndef UNTEXTURED
 in vec2 vUv;
-#endif
 flat in vec4 vColor;
 flat in vec3 vEmission;
 in float vFog;
@@ -117,11 +111,7 @@ vec3 pointLight(vec4 pr, vec3 color, vec3 n) {
     return color * (att * att * max(dot(n, d) * inv, 0.0));
 }
 void main() {
-#ifdef UNTEXTURED
-    vec4 base = vColor;
-#else
     vec4 base = texture(uTex, vUv) * vColor;
-#endif
     vec3 rgb = base.rgb;
 #if defined(VERTEX_LIT)
     rgb *= vLight;

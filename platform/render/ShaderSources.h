@@ -5,7 +5,7 @@
 namespace eng::rendering {
 
 // Bodies without a #version line: each program variant puts its own
-// defines (POINT_LIGHTS, UNLIT, VERTEX_LIT, UNTEXTURED) in front.
+// defines (POINT_LIGHTS, UNLIT, VERTEX_LIT) in front.
 extern const char* const kLitVertexBody;
 extern const char* const kLitFragmentBody;
 extern const char* const kSpriteVertex;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -126,6 +127,12 @@ bool Window::open(World& world, std::string& error, int width, int height, const
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     SDL_GL_SetSwapInterval(0);  // the frame cap paces us, not the display
+    // A window system's buffer swap waits for the frame it shows; the
+    // offscreen driver's waits for nothing, so there the renderer holds the
+    // queue to one frame itself. Elsewhere that wait would only keep a second
+    // frame's worth of driver memory busy.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    throttleFrames_ = driver && std::string_view(driver) == "offscreen";
     if (!renderer_->init(glProc, error)) {
         close();
         return false;
@@ -273,6 +280,7 @@ void Window::present() {
     drawableSize(w, h);
     renderer_->present(w, h, viewport());
     SDL_GL_SwapWindow(window_);
+    if (throttleFrames_) renderer_->frameShown();
     drawnSincePresent_ = false;
     const uint64_t freq = SDL_GetPerformanceFrequency();
     lastCapWait_ = 0;

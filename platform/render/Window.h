@@ -86,6 +86,7 @@ private:
     bool mouseDown_ = false;
     uint64_t lastPresent_ = 0;
     double lastCapWait_ = 0;
+    bool throttleFrames_ = false;  // see open()
     struct FingerSlot {
         int64_t sdlId = 0;
         bool used = false;

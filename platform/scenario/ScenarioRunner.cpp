@@ -605,7 +605,7 @@ ScenarioStatus ScenarioRunner::subjectValue(const std::string& name, const std::
     if (name == "log") {
         std::vector<std::string> lines;
         lines.reserve(Log::lines().size());
-        for (auto& l : Log::lines()) lines.push_back(l.text);
+        for (auto& l : Log::lines()) lines.emplace_back(l.text);
         out = ScenarioValue::list(std::move(lines));
         return ScenarioStatus::ok();
     }
@@ -697,7 +697,7 @@ nlohmann::json ScenarioRunner::dumpState(World& world) {
     }
     j["prefs"] = std::move(prefs);
     nlohmann::json log = nlohmann::json::array();
-    for (auto& l : Log::lines()) log.push_back(l.text);
+    for (auto& l : Log::lines()) log.push_back(std::string(l.text));
     j["log"] = std::move(log);
     // Every registered subject that reads without arguments, by the same
     // registration that `expect` uses, so a new subject is in the dump too.

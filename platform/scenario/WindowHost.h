@@ -19,6 +19,8 @@ public:
         // Object path of a virtual camera whose view the screenshot shows
         // instead of the main camera's; empty for the main camera.
         std::string screenshotCamera;
+        int width = 1280;  // the window's size in pixels
+        int height = 720;
     };
     using Factory = std::unique_ptr<WindowHost> (*)();
 

@@ -27,6 +27,8 @@
 #include "player/FixedTouchField.h"
 #include "ui/GamePlayUI.h"
 #include "ui/UIManager.h"
+#include "ui/WinFullChapterUI.h"
+#include "ui/WinUI.h"
 
 class InteractionWorld : public CoreWorld {
 public:
@@ -65,11 +67,12 @@ public:
         screen->setActive(false);
         ui = screen->addComponent<GamePlayUI>();
         uiManager->gamePlay = ui;
-        for (const char* n : {"Win", "WinFull"}) {
-            eng::GameObject* o = world.createObject(n, uiRoot);
-            o->setActive(false);
-            (std::string(n) == "Win" ? uiManager->winUI : uiManager->winFullChapterUI) = o->addComponent<UIControl>();
-        }
+        eng::GameObject* win = world.createObject("Win", uiRoot);
+        win->setActive(false);
+        uiManager->winUI = win->addComponent<WinUI>();
+        eng::GameObject* winFull = world.createObject("WinFull", uiRoot);
+        winFull->setActive(false);
+        uiManager->winFullChapterUI = winFull->addComponent<WinFullChapterUI>();
         ui->popupTutorialUse = hidden("PopupTutorialUse", screen);
         ui->paperMap1 = hidden("PaperMap1", screen);
         eng::GameObject* joy = world.createObject("Joystick", screen);

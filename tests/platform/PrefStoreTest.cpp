@@ -117,7 +117,7 @@ TEST_F(PrefStoreTest, DamagedFileIsSetAsideUnderANewName) {
         // The warning names where the old file went, and it is really there.
         const size_t at = line.text.find("moved to ");
         ASSERT_NE(at, std::string::npos);
-        std::string aside = line.text.substr(at + 9);
+        std::string aside(line.text.substr(at + 9));
         aside = aside.substr(0, aside.find(','));
         EXPECT_EQ(read(aside), text);
         asides.push_back(aside);

@@ -14,6 +14,13 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "ui/ItemRewardsPopup.h"
+#include "ui/LoseUI.h"
+#include "ui/PausePopup.h"
+#include "ui/SettingsPopup.h"
+#include "ui/TutorialsUI.h"
+#include "ui/WinFullChapterUI.h"
+#include "ui/WinUI.h"
 #include "ui/ChooseChapter.h"
 #include "ui/GamePlayUI.h"
 #include "ui/HomeUI.h"
@@ -72,14 +79,14 @@ protected:
         popups = m->addComponent<PopupManager>();
         ui->gamePlay = screen<GamePlayUI>("GamePlay");
         ui->homeUI = screen<HomeUI>("HomeUI");
-        ui->loseUI = screen<UIControl>("LoseUI");
-        ui->winUI = screen<UIControl>("WinUI");
-        ui->winFullChapterUI = screen<UIControl>("WinFullChapterUI");
-        ui->tutorialsUI = screen<UIControl>("TutorialsUI");
+        ui->loseUI = screen<LoseUI>("LoseUI");
+        ui->winUI = screen<WinUI>("WinUI");
+        ui->winFullChapterUI = screen<WinFullChapterUI>("WinFullChapterUI");
+        ui->tutorialsUI = screen<TutorialsUI>("TutorialsUI");
         ui->introUI = screen<IntroUI>("IntroUI");
-        popups->pausePopup = screen<UIControl>("Pause");
-        popups->itemRewardsPopup = screen<UIControl>("ItemRewards");
-        popups->settingsPopup = screen<UIControl>("Settings");
+        popups->pausePopup = screen<PausePopup>("Pause");
+        popups->itemRewardsPopup = screen<ItemRewardsPopup>("ItemRewards");
+        popups->settingsPopup = screen<SettingsPopup>("Settings");
         g_events = &events;
     }
     void TearDown() override { g_events = nullptr; }

@@ -145,6 +145,19 @@ TEST(SteadyState, AStoreThatCannotBeWrittenCostsNothingBetweenRetries) {
     std::remove(blocker.c_str());
 }
 
+// A line logged regularly in play (an advertisement interval's debug line)
+// is kept without allocating, also once the oldest lines are being pushed out.
+TEST(SteadyState, KeepingALogLineAllocatesNothing) {
+    eng::Log::setEchoLevel(eng::LogLevel::Error);
+    eng::Log::debug("warm");
+    const uint64_t before = counting_new::news;
+    for (size_t i = 0; i < 3 * eng::Log::kMaxKept; ++i)
+        eng::Log::debug("ManagerAds: a line as long as the ones logged every interval in play");
+    EXPECT_EQ(counting_new::news - before, 0u);
+    EXPECT_EQ(eng::Log::lines().size(), eng::Log::kMaxKept);
+    eng::Log::clear();
+}
+
 TEST(CountingNew, CountsEveryAllocationWhileEnabled) {
     counting_new::news = 0;
     counting_new::enabled = true;

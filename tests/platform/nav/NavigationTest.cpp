@@ -147,6 +147,48 @@ TEST_F(NavigationTest, AnUnreachableDestinationSendsTheAgentToTheNearestReachabl
     }
 }
 
+// A chased target stirs every frame. Out of reach it keeps the agent at the
+// nearest reachable point however it stirs; once it is back in reach the
+// agent plans a whole path and arrives, though it never stops stirring.
+TEST_F(NavigationTest, AChasedTargetThatStirsEveryFrameIsReachedOnceItCanBe) {
+    GameObject* island = world.createObject("Map2");
+    auto* s2 = island->addComponent<eng::NavMeshSurface>();
+    box(island, {-8, -0.5f, 0}, {14, 1, 10});  // x from -15 to -1
+    box(island, {9, -0.5f, 0}, {12, 1, 10});   // x from 3 to 15
+    frames(1);
+    ASSERT_TRUE(s2->built);
+    eng::NavMeshAgent* a = agent({-12, 0, -4}, 6);
+    GameObject* target = world.createObject("Player");
+    auto* follower = a->gameObject().addComponent<eng::DestinationFollower>();
+    follower->target = &target->transform();
+    const struct {
+        const char* what;
+        Vec3 from, step;
+        Vec3 expected;  // where the agent ends, on the reachable side
+    } cases[] = {
+        {"across the gap, strolling south", {9, 0, 3}, {0, 0, -0.02f}, {-1.5f, 0, -1}},
+        {"across the gap, strolling away", {4, 0, 0}, {0.03f, 0, 0}, {-1.5f, 0, 0}},
+        {"in reach, strolling north", {-4, 0, -3}, {0, 0, 0.02f}, {-4, 0, 3}},
+        {"in reach, strolling west", {-3, 0, 2}, {-0.03f, 0, 0}, {-11.97f, 0, 2}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 300; ++i) {
+            target->transform().setPosition(c.from + c.step * static_cast<float>(std::min(i, 299)));
+            frames(1);
+        }
+        const Vec3 p = a->transform().position();
+        if (c.from.x > 0) {
+            EXPECT_GT(p.x, -2.5f);
+            EXPECT_LT(p.x, -1.0f);
+            EXPECT_LT(std::fabs(p.z - c.expected.z), 1.5f);
+        } else {
+            EXPECT_LT(flat(p, c.expected), 0.6f);
+            EXPECT_LT(a->remainingDistance(), 0.6f);
+        }
+    }
+}
+
 TEST_F(NavigationTest, AgentsArePutOnTheMeshWhenSpawnedAndWhenAScriptMovesThem) {
     eng::NavMeshAgent* a = agent({-6, 1.5f, -12});
     frames(1);

@@ -309,6 +309,34 @@ TEST_F(RenderPixelTest, SmallPropsAndBigWallsAreLitByTheirLampsAlike) {
     EXPECT_NEAR(green[0], green[1], 40);
 }
 
+TEST_F(RenderPixelTest, LampsOutOfViewLeaveTheirPlacesToALampInView) {
+    // A long wall runs from behind the camera to far ahead. Four strong red
+    // lamps light its part behind the camera, out of view; a weaker green one
+    // lights the part in view, and that is the light the wall must show.
+    world->find("Sun")->setActive(false);
+    auto* white = static_cast<Material*>(world->assets().add(Material::kAssetKind, "OutOfView/White", std::make_unique<Material>()));
+    GameObject* wall = world->createObject("LongWall");
+    wall->transform().setLocalPosition({-3, 1.5f, -5});
+    wall->transform().setLocalScale({0.2f, 3, 30});
+    wall->addComponent<MeshRenderer>()->setSharedMaterial(0, white);
+    auto lamp = [&](const char* name, Vec3 at, Color color, float intensity) {
+        GameObject* o = world->createObject(name);
+        o->transform().setLocalPosition(at);
+        auto* l = o->addComponent<Light>();
+        l->type = LightType::Point;
+        l->color = color;
+        l->intensity = intensity;
+        l->range = 3;
+    };
+    for (int i = 0; i < 4; ++i) lamp("BehindLamp", {-2.5f, 1.5f, -12.0f - 2.0f * static_cast<float>(i)}, {1, 0, 0, 1}, 3);
+    lamp("AheadLamp", {-2.0f, 1.5f, 2}, {0, 1, 0, 1}, 1.2f);
+    world->step(1.0 / 60);
+    draw();
+    const Px p = atWorld({-2.89f, 1.5f, 2});
+    EXPECT_GT(p.g, 80) << p.r << "," << p.g << "," << p.b;
+    EXPECT_GT(p.g, 2 * p.r) << p.r << "," << p.g << "," << p.b;
+}
+
 TEST_F(RenderPixelTest, AFrameReadAfterItWasShownIsTheSamePicture) {
     // Without filters the frame is drawn into the window itself and its
     // pixels go with the swap; reading it then draws the same state offscreen.

@@ -1,0 +1,82 @@
+// The tutorial screen's timing on a small world: the automatic move to the
+// second scene, the first scene's button after it, and the lamp that only
+// blinks when the first scene is still up at the end of its hold.
+#include <gtest/gtest.h>
+
+#include "core/Prefs.h"
+#include "platform/GameObject.h"
+#include "platform/World.h"
+#include "platform/render/Light.h"
+#include "platform/ui/Image.h"
+#include "ui/TutorialsUI.h"
+
+namespace {
+
+class Tutorials : public ::testing::Test {
+protected:
+    eng::World world;
+    TutorialsUI* screen = nullptr;
+    double t = 0;
+
+    void SetUp() override {
+        Prefs::bind(world);
+        eng::GameObject* s = world.createObject("Tutorials");
+        s->setActive(false);
+        screen = s->addComponent<TutorialsUI>();
+        screen->tuto1 = world.createObject("Tuto1", s);
+        screen->tuto1->addComponent<eng::Image>()->color = eng::Color(0, 0, 0, 1);
+        screen->tuto1->setActive(false);
+        screen->tuto2 = world.createObject("Tuto2", s);
+        screen->tuto2->addComponent<eng::Image>()->color = eng::Color(0, 0, 0, 0);
+        screen->tuto2->setActive(false);
+        screen->txtTuto = world.createObject("TxtTuto", s);
+        screen->txtTuto->setActive(false);
+        screen->lampScene1 = world.createObject("Lamp", screen->tuto1.get());
+        screen->lightTuto = world.createObject("Light")->addComponent<eng::Light>();
+        s->setActive(true);
+    }
+    void runTo(double until) {
+        while (t + 1e-9 < until) {
+            world.step(1.0 / 60);
+            t += 1.0 / 60;
+        }
+    }
+    // True if the lamp went dark at some frame up to `until`.
+    bool lampBlinksUntil(double until) {
+        bool dark = false;
+        while (t + 1e-9 < until) {
+            world.step(1.0 / 60);
+            t += 1.0 / 60;
+            dark = dark || !screen->lampScene1->activeSelf();
+        }
+        return dark;
+    }
+};
+
+TEST_F(Tutorials, TheFirstScenesButtonAfterTheMoveRestartsTheSecondScene) {
+    runTo(5.1);
+    EXPECT_FALSE(screen->tuto1->activeSelf());
+    EXPECT_TRUE(screen->tuto2->activeSelf());
+    EXPECT_NEAR(screen->lightTuto->intensity, 0.1f, 1e-6);
+    runTo(6.0);
+    screen->NextScene1();
+    // Left alone, the text would show at 7.2 s; restarted at 6 s it shows 2.2 s later.
+    runTo(7.6);
+    EXPECT_FALSE(screen->txtTuto->activeSelf());
+    runTo(8.3);
+    EXPECT_TRUE(screen->txtTuto->activeSelf());
+}
+
+TEST_F(Tutorials, TheLampBlinksOnlyIfTheFirstSceneLastsItsHold) {
+    runTo(3.0);
+    EXPECT_FALSE(lampBlinksUntil(3.05));
+    EXPECT_TRUE(lampBlinksUntil(4.0));
+}
+
+TEST_F(Tutorials, NoBlinkWhenTheButtonCameFirst) {
+    runTo(1.0);
+    screen->NextScene1();
+    EXPECT_FALSE(lampBlinksUntil(5.0));
+}
+
+}  // namespace
