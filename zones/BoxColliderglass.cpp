@@ -11,6 +11,7 @@
 ENG_REGISTER_COMPONENT(BoxColliderglass);
 
 void BoxColliderglass::fields(eng::FieldVisitor& f) {
+    Items::fields(f);
     f("glassFake", glassFake);
     f("glassReal", glassReal);
     f("fragmentsGlass", fragmentsGlass);

@@ -28,6 +28,7 @@ TEST(MonstersPlayThrough, EachMapsMonstersAndZonesInTheRealProgram) {
         const char* savedPrefs;  // a player who has reached the map
     } sessions[] = {
         {"monsters_map1.scenario", nullptr},
+        {"birds_chase_map1.scenario", nullptr},
         {"monsters_map2.scenario", R"({ "First_Game": 1, "Level": 1, "Level_Start": 1 })"},
         {"monsters_map3.scenario", R"({ "First_Game": 1, "Level": 2, "Level_Start": 2 })"},
     };

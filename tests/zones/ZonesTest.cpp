@@ -17,10 +17,12 @@
 #include "zones/BoxCheckMurrow2.h"
 #include "zones/BoxCheckMurrowLookAndDie.h"
 #include "zones/BoxCheckRewards.h"
+#include "zones/BoxCloseDoor.h"
 #include "zones/BoxColliderglass.h"
 #include "zones/BoxDisplaySpeech.h"
 #include "zones/BoxLoseGameMurrow.h"
 #include "zones/BoxMoveChair.h"
+#include "zones/BoxRotAndMoveDoor.h"
 #include "zones/BoxRotationCamera.h"
 #include "zones/BoxSpeedPlayer.h"
 #include "zones/BoxTutorialsTrask.h"
@@ -67,6 +69,15 @@ TEST(Zones, EachKindFiresOnlyForItsTags) {
          },
          {"Enemy"}},
         {"BoxColliderglass", [](MonsterWorld& w) { return zone<BoxColliderglass>(w); }, {"Drone"}},
+        {"BoxCloseDoor", [](MonsterWorld& w) { return zone<BoxCloseDoor>(w); }, {"Player"}},
+        {"BoxRotAndMoveDoor moving", [](MonsterWorld& w) { return zone<BoxRotAndMoveDoor>(w); }, {"Enemy"}},
+        {"BoxRotAndMoveDoor turning",
+         [](MonsterWorld& w) {
+             auto* z = zone<BoxRotAndMoveDoor>(w);
+             z->typeBox = TypeBox::ROTATION;
+             return z;
+         },
+         {}},
         {"BoxLoseGameMurrow", [](MonsterWorld& w) { return zone<BoxLoseGameMurrow>(w); }, {"Player"}},
         {"BoxCheckMurrow2", [](MonsterWorld& w) { return zone<BoxCheckMurrow2>(w); }, {"Player"}},
         {"BoxCheckMurrowLookAndDie",
@@ -316,6 +327,51 @@ TEST(Zones, TheDroneBreaksTheGlass) {
     EXPECT_FALSE(z->glassFake->activeSelf());
     EXPECT_TRUE(z->glassReal->activeSelf());
     EXPECT_FALSE(z->gameObject().activeSelf());
+}
+
+TEST(Zones, ADoorShutsBehindThePlayerOnce) {
+    MonsterWorld w;
+    auto* z = zone<BoxCloseDoor>(w);
+    eng::GameObject* leaf = addChildAt(*w.mapRoot(), "Leaf", {0, 0, 0});
+    leaf->transform().setLocalEulerAngles({0, 90, 0});
+    z->animMove = {&leaf->transform()};
+    z->movePosition = MovePosition::ROTATIONY;
+    z->distanceMove = 0;
+    eng::BoxCollider* box = z->getComponent<eng::BoxCollider>();
+    w.audio->clearPlayedSounds();
+    z->onTriggerEnter(*w.player()->gameObject().addComponent<eng::BoxCollider>());
+    ASSERT_FALSE(w.audio->playedSounds().empty());
+    EXPECT_EQ(w.audio->playedSounds().front(), "CollectItem");
+    EXPECT_FALSE(box->enabled());
+    EXPECT_TRUE(z->canPickUp);
+    // The item's door timing: sound, then the swing of timeMove.
+    const double shut = z->delaySoundOpenDoor + z->delayOpenDoor + z->timeMove;
+    // Degrees from shut, either way round.
+    auto open = [&] {
+        const float y = leaf->transform().localEulerAngles().y;
+        return std::min(y, 360 - y);
+    };
+    w.seconds(shut - 0.3);
+    EXPECT_GT(open(), 1.0f);
+    w.seconds(0.4);
+    EXPECT_NEAR(open(), 0.0f, 0.01f);
+    EXPECT_TRUE(z->gameObject().activeSelf());
+}
+
+TEST(Zones, AMonsterSetsItsDoorGoing) {
+    for (const TypeBox type : {TypeBox::MOVE, TypeBox::ROTATION}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        MonsterWorld w;
+        auto* z = zone<BoxRotAndMoveDoor>(w);
+        z->typeBox = type;
+        auto* anim = addChildAt(*w.mapRoot(), "DoorAnim", {0, 0, 0})->addComponent<eng::Animator>();
+        anim->setEnabled(false);
+        z->animatorDoor = anim;
+        z->onTriggerEnter(*visitor(w, "Enemy"));
+        const bool moves = type == TypeBox::MOVE;
+        EXPECT_EQ(anim->enabled(), moves);
+        EXPECT_EQ(z->getComponent<eng::BoxCollider>()->enabled(), !moves);
+    }
 }
 
 }  // namespace
