@@ -2,15 +2,20 @@
 // The program's start-up (app/Program.cpp), without a window: the real scene
 // files and a preference file of its own in a temporary folder, brought from
 // the loading bar to the home screen and, when asked, through the intro into
-// play. Shared by the benchmarks that time frames of the real game.
+// play. Shared by the benchmarks that time frames of the real game; like
+// CountingMalloc.h, which it brings, it goes in one .cpp of a program.
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "bench/CountingMalloc.h"
 #include "core/GameController.h"
 #include "core/MapController.h"
 #include "platform/Log.h"
@@ -26,6 +31,7 @@
 #include "player/PlayerMovement.h"
 #include "ui/HomeUI.h"
 #include "ui/IntroUI.h"
+#include "tests/support/CountingNew.h"
 #include "ui/UIManager.h"
 
 namespace bench {
@@ -124,5 +130,32 @@ struct GameRun {
     }
     PlayerMovement* player() const { return GameController::ins ? GameController::ins->playerMovement.get() : nullptr; }
 };
+
+// Steps `warm` frames of `drive` (given each frame's number), then the frames
+// the benchmark times, and sets what they allocated on average as the
+// allocs_per_frame and news_per_frame counters. Returns the next frame's
+// number, for frames driven after.
+template <class Drive>
+int timeSteadyFrames(benchmark::State& state, eng::World& world, int warm, Drive&& drive) {
+    int i = 0;
+    for (; i < warm; ++i) {
+        drive(i);
+        world.step(kFrame);
+    }
+    const uint64_t mallocs0 = gMallocs.load(), news0 = counting_new::news.load();
+    const bool trap = std::getenv("BENCH_TRAP_ALLOC") != nullptr;
+    for (auto _ : state) {
+        drive(i++);
+        gTrap = trap;
+        world.step(kFrame);
+        gTrap = false;
+    }
+    // Read both counts before the counters' own map allocates.
+    const uint64_t mallocs = gMallocs.load() - mallocs0, news = counting_new::news.load() - news0;
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(mallocs) / frames;
+    state.counters["news_per_frame"] = static_cast<double>(news) / frames;
+    return i;
+}
 
 }  // namespace bench

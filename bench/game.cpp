@@ -69,24 +69,8 @@ void timeFrames(benchmark::State& state, GameRun& g, Drive drive) {
         state.SkipWithError("the game did not reach play");
         return;
     }
-    int i = 0;
-    for (; i < kWarmFrames; ++i) {  // every path of the input pattern taken several times
-        drive(i);
-        g.world.step(kFrame);
-    }
-    const uint64_t mallocs0 = gMallocs.load(), news0 = counting_new::news.load();
-    const bool trap = std::getenv("BENCH_TRAP_ALLOC") != nullptr;
-    for (auto _ : state) {
-        drive(i++);
-        gTrap = trap;
-        g.world.step(kFrame);
-        gTrap = false;
-    }
-    // Read both counts before the counters' own map allocates.
-    const uint64_t mallocs = gMallocs.load() - mallocs0, news = counting_new::news.load() - news0;
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(mallocs) / frames;
-    state.counters["news_per_frame"] = static_cast<double>(news) / frames;
+    // Every path of the input pattern is taken several times before timing.
+    bench::timeSteadyFrames(state, g.world, kWarmFrames, drive);
     size_t objects = 0;
     for (auto& r : g.world.roots()) objects += countObjects(*r);
     state.counters["objects"] = static_cast<double>(objects);

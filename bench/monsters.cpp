@@ -112,23 +112,7 @@ void BM_BusiestMapAllMonstersChasing(benchmark::State& state) {
         return;
     }
     g.allChase();
-    int i = 0;
-    for (; i < kWarmFrames; ++i) {
-        g.drive(i);
-        g.world.step(kFrame);
-    }
-    const uint64_t mallocs0 = gMallocs.load(), news0 = counting_new::news.load();
-    const bool trap = std::getenv("BENCH_TRAP_ALLOC") != nullptr;
-    for (auto _ : state) {
-        g.drive(i++);
-        gTrap = trap;
-        g.world.step(kFrame);
-        gTrap = false;
-    }
-    const uint64_t mallocs = gMallocs.load() - mallocs0, news = counting_new::news.load() - news0;
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(mallocs) / frames;
-    state.counters["news_per_frame"] = static_cast<double>(news) / frames;
+    int i = bench::timeSteadyFrames(state, g.world, kWarmFrames, [&g](int f) { g.drive(f); });
     size_t chasing = 0;
     for (EnemyController* e : g.monsters)
         if (e->gameObject().activeInHierarchy() && e->monsterName == MonsterName::CHASE) ++chasing;
