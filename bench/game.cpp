@@ -7,15 +7,9 @@
 // libraries' (physics, navigation, SDL) as well as our own `new`.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <new>
 #include <string>
 
@@ -41,134 +35,25 @@
 #include "player/SetCamControl.h"
 #include "ui/HomeUI.h"
 #include "ui/IntroUI.h"
+#include "bench/CountingMalloc.h"
+#include "bench/GameRun.h"
 #include "tests/support/CountingNew.h"
 #include "ui/UIManager.h"
 
-// ---- allocation counting: the whole malloc family, so library code counts ----
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* __libc_memalign(size_t, size_t);
-void __libc_free(void*);
-}
-
-namespace {
-std::atomic<uint64_t> gMallocs{0};
-// BENCH_TRAP_ALLOC=1 stops in a debugger at each steady-state allocation.
-bool gTrap = false;
-}  // namespace
-
-extern "C" {
-void* malloc(size_t n) {
-    gMallocs.fetch_add(1, std::memory_order_relaxed);
-#if defined(__x86_64__) || defined(__i386__)
-    if (gTrap) __asm__ volatile("int3");
-#endif
-    return __libc_malloc(n);
-}
-void* calloc(size_t n, size_t s) {
-    gMallocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, s);
-}
-void* realloc(void* p, size_t n) {
-    gMallocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
-void* memalign(size_t a, size_t n) {
-    gMallocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_memalign(a, n);
-}
-void* aligned_alloc(size_t a, size_t n) { return memalign(a, n); }
-int posix_memalign(void** out, size_t a, size_t n) {
-    void* p = memalign(a, n);
-    if (!p) return ENOMEM;
-    *out = p;
-    return 0;
-}
-void free(void* p) { __libc_free(p); }
-}
-
-
 namespace {
 
-namespace fs = std::filesystem;
-constexpr double kFrame = 1.0 / 60;
+using bench::kFrame;
 // Long enough for the walking pattern to go round its square a few times, so
 // the physics' pair and contact tables have reached their high-water marks.
 constexpr int kWarmFrames = 1800;
 
-// The program's start-up (app/Program.cpp), without a window: the same
-// services in the same order, the real scene files and a preference file of
-// its own, so a run starts as a fresh installation.
-struct GameRun {
-    eng::World world;
-    std::unique_ptr<eng::SceneLoader> loader;
-    fs::path prefsDir;
-    bool ok = false;
-
-    explicit GameRun(bool play = true) {
-        eng::Log::setEchoLevel(eng::LogLevel::Error);
-        const std::string data = std::string(KEYCARD_SOURCE_DIR) + "/assets";
-        prefsDir = fs::temp_directory_path() / ("keycard-bench-game-" + std::to_string(::getpid()));
-        fs::remove_all(prefsDir);
-        fs::create_directories(prefsDir);
-        world.setHeadless(true);
-        world.assets().setDataDir(data);
-        auto* settings = world.addSystem<eng::Settings>();
-        std::string serr;
-        if (!settings->load(data + "/settings.json", serr)) std::fprintf(stderr, "bench_game: %s\n", serr.c_str());
-        // The frames measured are of play: no advertisement fills to interrupt it.
-        settings->set("sim.ads.fill", "never");
-        if (!eng::SimulatedServices::install(world, *settings, serr))
-            std::fprintf(stderr, "bench_game: %s\n", serr.c_str());
-        world.prefs().open((prefsDir / "prefs.json").string());
-        eng::installPhysics(world);
-        eng::registerRenderAssets(world.assets());
-        eng::installAudio(world);
-        eng::installUi(world);
-        eng::Analytics::of(world);
-        loader = std::make_unique<eng::SceneLoader>(data);
-        std::string err;
-        if (!loader->open(err)) {
-            std::fprintf(stderr, "bench_game: %s\n", err.c_str());
-            return;
-        }
-        world.setSceneProvider(loader.get());
-        if (!world.loadSceneNow(0, err)) {
-            std::fprintf(stderr, "bench_game: the loading scene does not load: %s\n", err.c_str());
-            return;
-        }
-        // The loading bar, then the home screen's first frames.
-        for (int i = 0; i < 600 && world.activeSceneIndex() != 1; ++i) world.step(kFrame);
-        run(0.5);
-        UIManager* ui = UIManager::ins.get();
-        if (world.activeSceneIndex() != 1 || !ui || !ui->homeUI || !ui->introUI) {
-            std::fprintf(stderr, "bench_game: the game scene did not come up on the home screen\n");
-            return;
-        }
-        if (!play) {
-            ok = ui->shownScreens() == "HomeUI";
-            return;
-        }
-        ui->homeUI->PlayGame();
-        run(1);
-        ui->introUI->SkipIntro();
-        // Music started, the player landed, the delayed panels have shown.
-        run(3);
-        ok = GameController::ins && GameController::ins->playerMovement && MapController::ins &&
-             ui->shownScreens() == "GamePlay";
-        if (!ok) std::fprintf(stderr, "bench_game: the first map is not in play after skipping the intro\n");
+struct GameRun : bench::GameRun {
+    explicit GameRun(bool play = true) : bench::GameRun(options(play)) {}
+    static bench::GameRunOptions options(bool play) {
+        bench::GameRunOptions o;
+        o.play = play;
+        return o;
     }
-    ~GameRun() {
-        world.prefs().save();
-        fs::remove_all(prefsDir);
-    }
-    void run(double seconds) {
-        const int n = static_cast<int>(seconds / kFrame + 0.5);
-        for (int i = 0; i < n; ++i) world.step(kFrame);
-    }
-    PlayerMovement* player() const { return GameController::ins ? GameController::ins->playerMovement.get() : nullptr; }
 };
 
 size_t countObjects(const eng::GameObject& o) {
@@ -184,24 +69,8 @@ void timeFrames(benchmark::State& state, GameRun& g, Drive drive) {
         state.SkipWithError("the game did not reach play");
         return;
     }
-    int i = 0;
-    for (; i < kWarmFrames; ++i) {  // every path of the input pattern taken several times
-        drive(i);
-        g.world.step(kFrame);
-    }
-    const uint64_t mallocs0 = gMallocs.load(), news0 = counting_new::news.load();
-    const bool trap = std::getenv("BENCH_TRAP_ALLOC") != nullptr;
-    for (auto _ : state) {
-        drive(i++);
-        gTrap = trap;
-        g.world.step(kFrame);
-        gTrap = false;
-    }
-    // Read both counts before the counters' own map allocates.
-    const uint64_t mallocs = gMallocs.load() - mallocs0, news = counting_new::news.load() - news0;
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(mallocs) / frames;
-    state.counters["news_per_frame"] = static_cast<double>(news) / frames;
+    // Every path of the input pattern is taken several times before timing.
+    bench::timeSteadyFrames(state, g.world, kWarmFrames, drive);
     size_t objects = 0;
     for (auto& r : g.world.roots()) objects += countObjects(*r);
     state.counters["objects"] = static_cast<double>(objects);

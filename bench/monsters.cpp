@@ -9,19 +9,12 @@
 // our own `new`.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <fstream>
 #include <vector>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <new>
 #include <string>
 
@@ -43,115 +36,30 @@
 #include "player/SetCamControl.h"
 #include "ui/HomeUI.h"
 #include "ui/IntroUI.h"
+#include "bench/CountingMalloc.h"
+#include "bench/GameRun.h"
 #include "tests/support/CountingNew.h"
 #include "ui/UIManager.h"
 
-// ---- allocation counting: the whole malloc family, so library code counts ----
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* __libc_memalign(size_t, size_t);
-void __libc_free(void*);
-}
-
-namespace {
-std::atomic<uint64_t> gMallocs{0};
-// BENCH_TRAP_ALLOC=1 stops in a debugger at each steady-state allocation.
-bool gTrap = false;
-}  // namespace
-
-extern "C" {
-void* malloc(size_t n) {
-    gMallocs.fetch_add(1, std::memory_order_relaxed);
-#if defined(__x86_64__) || defined(__i386__)
-    if (gTrap) __asm__ volatile("int3");
-#endif
-    return __libc_malloc(n);
-}
-void* calloc(size_t n, size_t s) {
-    gMallocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, s);
-}
-void* realloc(void* p, size_t n) {
-    gMallocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
-void* memalign(size_t a, size_t n) {
-    gMallocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_memalign(a, n);
-}
-void* aligned_alloc(size_t a, size_t n) { return memalign(a, n); }
-int posix_memalign(void** out, size_t a, size_t n) {
-    void* p = memalign(a, n);
-    if (!p) return ENOMEM;
-    *out = p;
-    return 0;
-}
-void free(void* p) { __libc_free(p); }
-}
-
-
 namespace {
 
-namespace fs = std::filesystem;
-constexpr double kFrame = 1.0 / 60;
+using bench::kFrame;
 constexpr int kWarmFrames = 1800;
 // The player's two stands, one in each of two rooms the monsters walk between.
 constexpr int kLeg = 240;
 
-struct GameRun {
-    eng::World world;
-    std::unique_ptr<eng::SceneLoader> loader;
-    fs::path prefsDir;
-    bool ok = false;
-
-    GameRun() {
-        eng::Log::setEchoLevel(eng::LogLevel::Error);
-        const std::string data = std::string(KEYCARD_SOURCE_DIR) + "/assets";
-        prefsDir = fs::temp_directory_path() / ("keycard-bench-monsters-" + std::to_string(::getpid()));
-        fs::remove_all(prefsDir);
-        fs::create_directories(prefsDir);
-        // A player who has reached the third map.
-        std::ofstream(prefsDir / "prefs.json") << R"({ "First_Game": 1, "Level": 2, "Level_Start": 2 })";
-        world.setHeadless(true);
-        world.assets().setDataDir(data);
-        world.addSystem<eng::Settings>();
-        world.prefs().open((prefsDir / "prefs.json").string());
-        eng::installPhysics(world);
-        eng::registerRenderAssets(world.assets());
-        eng::installAudio(world);
-        eng::installUi(world);
-        loader = std::make_unique<eng::SceneLoader>(data);
-        std::string err;
-        if (!loader->open(err) || (world.setSceneProvider(loader.get()), !world.loadSceneNow(0, err))) {
-            std::fprintf(stderr, "bench_monsters: %s\n", err.c_str());
-            return;
-        }
-        for (int i = 0; i < 600 && world.activeSceneIndex() != 1; ++i) world.step(kFrame);
-        run(0.5);
-        UIManager* ui = UIManager::ins.get();
-        if (world.activeSceneIndex() != 1 || !ui || !ui->homeUI || !ui->introUI) {
-            std::fprintf(stderr, "bench_monsters: the game scene did not come up on the home screen\n");
-            return;
-        }
-        ui->homeUI->PlayGame();
-        run(1);
-        ui->introUI->SkipIntro();
-        run(3);
-        ok = GameController::ins && GameController::ins->playerMovement && MapController::ins &&
-             GameController::ins->numLevel == 2 && ui->shownScreens() == "GamePlay";
-        if (!ok) std::fprintf(stderr, "bench_monsters: the third map is not in play after skipping the intro\n");
+// A player who has reached the third map.
+struct GameRun : bench::GameRun {
+    GameRun() : bench::GameRun(options()) {}
+    static bench::GameRunOptions options() {
+        bench::GameRunOptions o;
+        o.tag = "monsters";
+        o.prefs = R"({ "First_Game": 1, "Level": 2, "Level_Start": 2 })";
+        o.services = false;
+        o.level = 2;
+        o.mapName = "third";
+        return o;
     }
-    ~GameRun() {
-        world.prefs().save();
-        fs::remove_all(prefsDir);
-    }
-    void run(double seconds) {
-        const int n = static_cast<int>(seconds / kFrame + 0.5);
-        for (int i = 0; i < n; ++i) world.step(kFrame);
-    }
-    PlayerMovement* player() const { return GameController::ins ? GameController::ins->playerMovement.get() : nullptr; }
 
     // Every chasing monster of the map after the player; a catch is switched
     // off (as after one) so the frame stays in play.
@@ -204,23 +112,7 @@ void BM_BusiestMapAllMonstersChasing(benchmark::State& state) {
         return;
     }
     g.allChase();
-    int i = 0;
-    for (; i < kWarmFrames; ++i) {
-        g.drive(i);
-        g.world.step(kFrame);
-    }
-    const uint64_t mallocs0 = gMallocs.load(), news0 = counting_new::news.load();
-    const bool trap = std::getenv("BENCH_TRAP_ALLOC") != nullptr;
-    for (auto _ : state) {
-        g.drive(i++);
-        gTrap = trap;
-        g.world.step(kFrame);
-        gTrap = false;
-    }
-    const uint64_t mallocs = gMallocs.load() - mallocs0, news = counting_new::news.load() - news0;
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(mallocs) / frames;
-    state.counters["news_per_frame"] = static_cast<double>(news) / frames;
+    int i = bench::timeSteadyFrames(state, g.world, kWarmFrames, [&g](int f) { g.drive(f); });
     size_t chasing = 0;
     for (EnemyController* e : g.monsters)
         if (e->gameObject().activeInHierarchy() && e->monsterName == MonsterName::CHASE) ++chasing;

@@ -13,7 +13,6 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/Log.h"
 #include "platform/World.h"
-#include "platform/analytics/Analytics.h"
 #include "platform/nav/DestinationFollower.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Layers.h"
@@ -27,6 +26,7 @@
 #include "monsters/EnemyController.h"
 #include "platform/physics/Rigidbody.h"
 #include "services/ManagerAds.h"
+#include "services/TallyEvents.h"
 #include "zones/BoxColliderglass.h"
 #include "ui/GamePlayUI.h"
 #include "ui/TutorialController.h"
@@ -92,10 +92,6 @@ bool holdsKey(GameController& gc, int32_t id) {
     NumberKey* k = keyEntry(gc, id);
     return k && k->number > 0;
 }
-
-const char* const kToyEvents[5] = {PreConsts::TB_PICKUP_TOY1_MAP1, PreConsts::TB_PICKUP_TOY2_MAP1,
-                                   PreConsts::TB_PICKUP_TOY3_MAP1, PreConsts::TB_PICKUP_TOY4_MAP1,
-                                   PreConsts::TB_PICKUP_TOY5_MAP1};
 
 }  // namespace
 
@@ -335,14 +331,7 @@ void SelectionManager::Shoot() {
             playOther(PreConsts::AUDIO_COLLECTITEM);
             if (GameManager* gm = GameManager::ins.get()) gm->ItemFutile(item->id);
             world().destroy(&obj);
-            if (Prefs::LEVEL == 0 && item->id >= 0 && item->id <= 4) {
-                const PrefInt flag(kToyEvents[item->id]);
-                if (flag == 0) {
-                    eng::Log::debug(kToyEvents[item->id]);
-                    eng::Analytics::of(world()).logEvent(kToyEvents[item->id]);
-                    flag = 1;
-                }
-            }
+            TallyEvents::LogToyCollected(world(), item->id);
             setActive(usePlayerBtn, false);
             break;
         }
@@ -409,11 +398,7 @@ void SelectionManager::pickUpBookkeeping(Items& item, int32_t kind) {
             if (ui) setActive(ui->popupTutorialUse, false);
             freezeControls(ui);
             setActive(usePlayerBtn, false);
-            if (Prefs::TB_CLICK_KEY_TUTORIALS == 0) {
-                eng::Log::debug(PreConsts::TB_CLICK_KEY_TUTORIALS);
-                eng::Analytics::of(world()).logEvent(PreConsts::TB_CLICK_KEY_TUTORIALS);
-                Prefs::TB_CLICK_KEY_TUTORIALS = 1;
-            }
+            TallyEvents::LogKeyPickedUp(world());
         }
         item.activateConditions(true);
         item.CheckSetActive();

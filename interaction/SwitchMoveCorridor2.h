@@ -1,39 +1,22 @@
 #pragma once
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Transform.h"
+#include "interaction/CorridorSwitch.h"
 
-namespace eng {
-class CharacterController;
-}
 class SwitchMoveCorridor1;
 
-// One of a pair of trigger switches that carry a corridor, with the player
-// inside, between two fixed places. Each fires once, then re-arms the other
-// and switches itself off.
-class SwitchMoveCorridor2 : public eng::Component {
+// Carries the corridor back and lets the player go of it.
+class SwitchMoveCorridor2 : public CorridorSwitch {
     ENG_COMPONENT(SwitchMoveCorridor2)
 public:
-    bool isTriggered = false;
-    eng::Ref<eng::GameObject> corridor;
-    // The player; when left empty, the player of the map being played.
-    eng::Ref<eng::GameObject> player;
-    eng::Ref<eng::GameObject> switch1;
-    // Where this switch puts the corridor: local position and world angles.
-    eng::Vec3 corridorPosition{78.086f, 204.56f, -50.707f};
-    eng::Vec3 corridorRotation{0, -90, 0};
-    eng::Ref<eng::Transform> corridorTr;
-    eng::Ref<eng::Transform> playerTr;
-    eng::Ref<eng::CharacterController> charCtrl;
-    eng::Ref<SwitchMoveCorridor1> switch1Ref;
+    SwitchMoveCorridor2() : CorridorSwitch({78.086f, 204.56f, -50.707f}, {0, -90, 0}, false) {}
 
-    void MoveCorridor();
+    eng::Ref<eng::GameObject> switch1;
+    eng::Ref<SwitchMoveCorridor1> switch1Ref;
 
     void fields(eng::FieldVisitor& f) override;
     void methods(eng::MethodVisitor& m) override;
     void onCreate() override;
-    void onTriggerEnter(eng::Collider& other) override;
 
-private:
-    void findPlayer();
+protected:
+    eng::GameObject* partnerObject() const override { return switch1.get(); }
+    CorridorSwitch* partnerSwitch() const override;
 };

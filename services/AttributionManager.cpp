@@ -17,6 +17,22 @@ std::string yesNo(bool b) {
     return b ? "true" : "false";
 }
 
+// Every report the attribution service sends back has these lines; an
+// event's adds its token and callback, a failure's whether it is retried.
+template <class Report>
+void logReport(const char* heading, const Report& r) {
+    line(heading);
+    line("Message: " + r.message);
+    line("Timestamp: " + r.timestamp);
+    line("Adid: " + r.adid);
+    if constexpr (requires { r.eventToken; }) {
+        line("EventToken: " + r.eventToken);
+        line("CallbackId: " + r.callbackId);
+    }
+    line("JsonResponse: " + r.jsonResponse);
+    if constexpr (requires { r.willRetry; }) line("WillRetry: " + yesNo(r.willRetry));
+}
+
 }  // namespace
 
 void AttributionManager::onCreate() {
@@ -29,40 +45,10 @@ void AttributionManager::onFirstFrame() {
     c.environment = eng::AttributionConfig::Environment::Production;
     c.logLevel = eng::AttributionConfig::LogLevel::Verbose;
     c.logCallback = [](const std::string& msg) { line(msg); };
-    c.eventSuccess = [](const eng::AttributionEventSuccess& e) {
-        line("Event tracked successfully!");
-        line("Message: " + e.message);
-        line("Timestamp: " + e.timestamp);
-        line("Adid: " + e.adid);
-        line("EventToken: " + e.eventToken);
-        line("CallbackId: " + e.callbackId);
-        line("JsonResponse: " + e.jsonResponse);
-    };
-    c.eventFailure = [](const eng::AttributionEventFailure& e) {
-        line("Event tracking failed!");
-        line("Message: " + e.message);
-        line("Timestamp: " + e.timestamp);
-        line("Adid: " + e.adid);
-        line("EventToken: " + e.eventToken);
-        line("CallbackId: " + e.callbackId);
-        line("JsonResponse: " + e.jsonResponse);
-        line("WillRetry: " + yesNo(e.willRetry));
-    };
-    c.sessionSuccess = [](const eng::AttributionSessionSuccess& e) {
-        line("Session tracked successfully!");
-        line("Message: " + e.message);
-        line("Timestamp: " + e.timestamp);
-        line("Adid: " + e.adid);
-        line("JsonResponse: " + e.jsonResponse);
-    };
-    c.sessionFailure = [](const eng::AttributionSessionFailure& e) {
-        line("Session tracking failed!");
-        line("Message: " + e.message);
-        line("Timestamp: " + e.timestamp);
-        line("Adid: " + e.adid);
-        line("JsonResponse: " + e.jsonResponse);
-        line("WillRetry: " + yesNo(e.willRetry));
-    };
+    c.eventSuccess = [](const eng::AttributionEventSuccess& e) { logReport("Event tracked successfully!", e); };
+    c.eventFailure = [](const eng::AttributionEventFailure& e) { logReport("Event tracking failed!", e); };
+    c.sessionSuccess = [](const eng::AttributionSessionSuccess& e) { logReport("Session tracked successfully!", e); };
+    c.sessionFailure = [](const eng::AttributionSessionFailure& e) { logReport("Session tracking failed!", e); };
     c.deferredDeeplink = [](const std::optional<std::string>& url) {
         line("Deferred deeplink reported!");
         line(url ? "Deeplink URL: " + *url : std::string("Deeplink URL is null!"));

@@ -803,16 +803,18 @@ void drawPlan(const Map& m, const J& built, TemplateShelf& shelf, const fs::path
         for (size_t i = 0; i < corners.size(); ++i)
             pic.line(corners[i].first, corners[i].second, corners[(i + 1) % 4].first, corners[(i + 1) % 4].second, 2, kKinds[3].color);
     }
+    // A path that starts at the map's root: the controller's routes and the
+    // placed entries' references to objects elsewhere use it.
+    auto fromRoot = [&](const std::string& path, Place& out) {
+        const std::string first = path.substr(0, path.find('/'));
+        auto it = objects.find(first);
+        if (it == objects.end()) return false;
+        if (first == path) return out = places[first], true;
+        return resolvePath(*it->second, places[first], path.substr(first.size() + 1), shelf, out);
+    };
     // Routes the map's controller is given (the intro's walk, monster
     // targets), drawn in the colour of what their first point belongs to.
     {
-        auto fromRoot = [&](const std::string& path, Place& out) {
-            const std::string first = path.substr(0, path.find('/'));
-            auto it = objects.find(first);
-            if (it == objects.end()) return false;
-            if (first == path) return out = places[first], true;
-            return resolvePath(*it->second, places[first], path.substr(first.size() + 1), shelf, out);
-        };
         for (auto& [k, v] : m.controller.items()) {
             if (!routeKey(k) || !v.is_array() || v.size() < 2) continue;
             std::vector<std::vector<Place>> routes;
@@ -831,13 +833,6 @@ void drawPlan(const Map& m, const J& built, TemplateShelf& shelf, const fs::path
     for (const PlacedEntry& p : m.placed) {
         // A reference in a placed entry starts at the map's root; one in its
         // template starts at the entry itself.
-        auto fromRoot = [&](const std::string& path, Place& out) {
-            const std::string first = path.substr(0, path.find('/'));
-            auto it = objects.find(first);
-            if (it == objects.end()) return false;
-            if (first == path) return out = places[first], true;
-            return resolvePath(*it->second, places[first], path.substr(first.size() + 1), shelf, out);
-        };
         auto fromEntry = [&](const std::string& path, Place& out) {
             return resolvePath(p.entry, places[p.name], path, shelf, out);
         };

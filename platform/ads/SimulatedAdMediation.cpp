@@ -10,18 +10,7 @@ namespace eng {
 
 bool AdSimBehaviour::read(const Settings& s, AdSimBehaviour& out, std::string& error) {
     AdSimBehaviour b = out;
-    std::string fill;
-    if (!s.readString("sim.ads.fill", fill, error)) return false;
-    if (fill == "never")
-        b.fill = Fill::Never;
-    else if (fill == "fails")
-        b.fill = Fill::Fails;
-    else if (fill.empty() || fill == "after")
-        b.fill = Fill::After;
-    else {
-        error = s.where("sim.ads.fill") + " wants after, never or fails, not \"" + fill + "\"";
-        return false;
-    }
+    if (!readSimulatedFill(s, "sim.ads.fill", b.fill, error)) return false;
     double late = b.lateFrames;
     double revenue = b.revenue.value_or(-1);
     bool ok =

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ads/AdMediation.h"
+#include "platform/ads/SimulatedFill.h"
 
 namespace eng {
 
@@ -13,7 +14,7 @@ class Settings;
 // How the simulated advertising network behaves. Read from the settings
 // ("sim.ads.*") and changed by scenarios mid-run.
 struct AdSimBehaviour {
-    enum class Fill { After, Never, Fails };
+    using Fill = SimulatedFill;
     Fill fill = Fill::After;
     double fillSeconds = 1;          // until a load is answered (filled, or failed)
     bool showFails = false;          // every show attempt fails

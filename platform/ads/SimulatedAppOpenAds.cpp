@@ -8,18 +8,7 @@ namespace eng {
 
 bool AppOpenSimBehaviour::read(const Settings& s, AppOpenSimBehaviour& out, std::string& error) {
     AppOpenSimBehaviour b = out;
-    std::string fill;
-    if (!s.readString("sim.appOpen.fill", fill, error)) return false;
-    if (fill == "never")
-        b.fill = Fill::Never;
-    else if (fill == "fails")
-        b.fill = Fill::Fails;
-    else if (fill.empty() || fill == "after")
-        b.fill = Fill::After;
-    else {
-        error = s.where("sim.appOpen.fill") + " wants after, never or fails, not \"" + fill + "\"";
-        return false;
-    }
+    if (!readSimulatedFill(s, "sim.appOpen.fill", b.fill, error)) return false;
     if (!s.readNumber("sim.appOpen.fillSeconds", b.fillSeconds, error) ||
         !s.readBool("sim.appOpen.presentFails", b.presentFails, error) ||
         !s.readNumber("sim.appOpen.showSeconds", b.showSeconds, error) ||

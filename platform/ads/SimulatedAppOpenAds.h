@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "platform/ads/AppOpenAds.h"
+#include "platform/ads/SimulatedFill.h"
 
 namespace eng {
 
 class Settings;
 
 struct AppOpenSimBehaviour {
-    enum class Fill { After, Never, Fails };
+    using Fill = SimulatedFill;
     Fill fill = Fill::After;
     double fillSeconds = 1;
     bool presentFails = false;

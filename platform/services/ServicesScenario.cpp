@@ -25,6 +25,22 @@ bool number(const std::string& s, double& out) {
     return scenarioNumber(s, out);
 }
 
+// How loads are answered: "never", "fails", or filled after that many
+// seconds from 0.
+bool fillWord(const std::string& v, SimulatedFill& fill, double& seconds) {
+    double d = 0;
+    if (v == "never")
+        fill = SimulatedFill::Never;
+    else if (v == "fails")
+        fill = SimulatedFill::Fails;
+    else if (number(v, d) && d >= 0) {
+        fill = SimulatedFill::After;
+        seconds = d;
+    } else
+        return false;
+    return true;
+}
+
 bool onOff(const std::string& s, bool& out) {
     if (s == "on")
         out = true;
@@ -55,14 +71,7 @@ ScenarioStatus adsCommand(const std::vector<std::string>& a, SimulatedAdMediatio
     double d = 0;
     bool flag = false;
     if (what == "fill") {
-        if (v == "never")
-            b.fill = AdSimBehaviour::Fill::Never;
-        else if (v == "fails")
-            b.fill = AdSimBehaviour::Fill::Fails;
-        else if (number(v, d) && d >= 0) {
-            b.fill = AdSimBehaviour::Fill::After;
-            b.fillSeconds = d;
-        } else
+        if (!fillWord(v, b.fill, b.fillSeconds))
             return ScenarioStatus::bad("ads fill wants seconds from 0, never or fails, not \"" + v + "\"");
     } else if (what == "late") {
         if (!number(v, d) || d < 0 || d > 600 || d != std::floor(d))
@@ -143,16 +152,8 @@ ScenarioStatus appOpenCommand(const std::vector<std::string>& a, SimulatedAppOpe
     }
     if (a.size() != 2) return ScenarioStatus::bad(usage);
     AppOpenSimBehaviour b = sim ? sim->behaviour : AppOpenSimBehaviour{};
-    double d = 0;
     if (a[0] == "fill") {
-        if (a[1] == "never")
-            b.fill = AppOpenSimBehaviour::Fill::Never;
-        else if (a[1] == "fails")
-            b.fill = AppOpenSimBehaviour::Fill::Fails;
-        else if (number(a[1], d) && d >= 0) {
-            b.fill = AppOpenSimBehaviour::Fill::After;
-            b.fillSeconds = d;
-        } else
+        if (!fillWord(a[1], b.fill, b.fillSeconds))
             return ScenarioStatus::bad("appopen fill wants seconds from 0, never or fails");
     } else if (a[0] == "present-fails") {
         if (!onOff(a[1], b.presentFails)) return ScenarioStatus::bad("appopen present-fails wants on or off");
@@ -185,6 +186,22 @@ ScenarioStatus adsSubjectWords(const std::vector<std::string>& a) {
     return ScenarioStatus::bad("ads takes no argument, showing, seconds, or ready interstitial|rewarded");
 }
 
+// A command on a simulated service: checked before the run with no service,
+// then checked again and applied to the world's simulated one; refused in a
+// world whose service is the real one.
+template <class Sim, class Iface>
+void addServiceCommand(ScenarioRegistry& reg, const char* name,
+                       ScenarioStatus (*command)(const std::vector<std::string>&, Sim*), const char* service) {
+    reg.addCommand(
+        name,
+        [command, service](ScenarioRunner& r, const std::vector<std::string>& a) {
+            if (ScenarioStatus st = command(a, nullptr); !st) return st;
+            auto* sim = simulated<Sim, Iface>(r.world());
+            return sim ? command(a, sim) : noSim(service);
+        },
+        [command](const std::vector<std::string>& a) { return command(a, nullptr); });
+}
+
 ScenarioCheck noWords(const char* subject) {
     return [subject](const std::vector<std::string>& a) {
         return a.empty() ? ScenarioStatus::ok() : ScenarioStatus::bad(std::string(subject) + " takes no argument");
@@ -193,30 +210,9 @@ ScenarioCheck noWords(const char* subject) {
 
 const bool registered = [] {
     auto& reg = ScenarioRegistry::instance();
-    reg.addCommand(
-        "ads",
-        [](ScenarioRunner& r, const std::vector<std::string>& a) {
-            if (ScenarioStatus st = adsCommand(a, nullptr); !st) return st;
-            auto* sim = simulated<SimulatedAdMediation, AdMediation>(r.world());
-            return sim ? adsCommand(a, sim) : noSim("advertising");
-        },
-        [](const std::vector<std::string>& a) { return adsCommand(a, nullptr); });
-    reg.addCommand(
-        "remote",
-        [](ScenarioRunner& r, const std::vector<std::string>& a) {
-            if (ScenarioStatus st = remoteCommand(a, nullptr); !st) return st;
-            auto* sim = simulated<SimulatedRemoteConfig, RemoteConfig>(r.world());
-            return sim ? remoteCommand(a, sim) : noSim("remote configuration");
-        },
-        [](const std::vector<std::string>& a) { return remoteCommand(a, nullptr); });
-    reg.addCommand(
-        "appopen",
-        [](ScenarioRunner& r, const std::vector<std::string>& a) {
-            if (ScenarioStatus st = appOpenCommand(a, nullptr); !st) return st;
-            auto* sim = simulated<SimulatedAppOpenAds, AppOpenAds>(r.world());
-            return sim ? appOpenCommand(a, sim) : noSim("app-open advertisement");
-        },
-        [](const std::vector<std::string>& a) { return appOpenCommand(a, nullptr); });
+    addServiceCommand<SimulatedAdMediation, AdMediation>(reg, "ads", adsCommand, "advertising");
+    addServiceCommand<SimulatedRemoteConfig, RemoteConfig>(reg, "remote", remoteCommand, "remote configuration");
+    addServiceCommand<SimulatedAppOpenAds, AppOpenAds>(reg, "appopen", appOpenCommand, "app-open advertisement");
 
     reg.addSubject(
         "ads",

@@ -17,17 +17,13 @@
 #include "app/Program.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "support/ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kRepo = KEYCARD_SOURCE_DIR;
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using program_run::kRepo;
+using program_run::readAll;
 
 struct AdsRun {
     const char* scenario;
@@ -49,28 +45,21 @@ TEST(AdsPlay, ScenariosOfTheRealProgram) {
         // The card's close button and the banner, clicked with the pointer in the window.
         {"window_close.scenario", nlohmann::json::object(), "window"},
     };
-    const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "keycard";
+    const fs::path exe = program_run::keycardExe();
     ASSERT_TRUE(fs::exists(exe)) << exe << " is built with the tests";
     nlohmann::json shipped = nlohmann::json::parse(readAll(kRepo + "/assets/settings.json"));
     for (const AdsRun& r : runs) {
         SCOPED_TRACE(r.scenario);
-        const fs::path dir = fs::temp_directory_path() / ("keycard-ads-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        std::ofstream(dir / "prefs.json") << R"({ "First_Game": 1, "Level": 1, "Level_Start": 1 })";
+        const program_run::ProgramRun run("ads", R"({ "First_Game": 1, "Level": 1, "Level_Start": 1 })");
         nlohmann::json settings = shipped;
         for (auto& [k, v] : r.settingsChanges.items()) settings[k] = v;
-        std::ofstream(dir / "settings.json") << settings.dump(2);
-        const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " + exe.string() +
-                                (r.window ? "" : " --headless") + " --data " + kRepo + "/assets --prefs " +
-                                (dir / "prefs.json").string() + " --settings " + (dir / "settings.json").string() +
-                                " --scenario " + kRepo + "/tests/app/data/ads/" + r.scenario + " > " +
-                                (dir / "out.txt").string() + " 2>&1";
-        const int status = std::system(cmd.c_str());
+        const fs::path settingsFile = run.dir() / "settings.json";
+        std::ofstream(settingsFile) << settings.dump(2);
+        const int status = run.run(kRepo + "/tests/app/data/ads/" + r.scenario, "--settings " + settingsFile.string(),
+                                   r.window == nullptr);
         ASSERT_TRUE(WIFEXITED(status));
-        const std::string out = readAll(dir / "out.txt");
+        const std::string out = run.output();
         EXPECT_EQ(WEXITSTATUS(status), 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
-        fs::remove_all(dir);
     }
 }
 

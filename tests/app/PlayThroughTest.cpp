@@ -7,29 +7,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "support/ProgramRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kRepo = KEYCARD_SOURCE_DIR;
+using program_run::kRepo;
 
 struct Session {
     const char* scenario;
     const char* savedPrefs;  // nullptr: a fresh installation
     std::vector<std::string> levelEvents;
 };
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(PlayThrough, ScenarioSessionsOfTheRealProgram) {
     const Session sessions[] = {
@@ -50,25 +45,18 @@ TEST(PlayThrough, ScenarioSessionsOfTheRealProgram) {
         // The first map's intro watched whole, its glides measured on the camera.
         {"intro_blends.scenario", nullptr, {"START_LEVEL_001", "PLAY_LEVEL_001"}},
     };
-    const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "keycard";
+    const fs::path exe = program_run::keycardExe();
     ASSERT_TRUE(fs::exists(exe)) << exe << " is built with the tests";
     for (const Session& s : sessions) {
         SCOPED_TRACE(s.scenario);
-        const fs::path dir = fs::temp_directory_path() / ("keycard-play-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        if (s.savedPrefs) std::ofstream(dir / "prefs.json") << s.savedPrefs;
-        const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " + exe.string() +
-                                " --headless --data " + kRepo + "/assets --prefs " + (dir / "prefs.json").string() +
-                                " --scenario " + kRepo + "/tests/app/data/" + s.scenario + " > " +
-                                (dir / "out.txt").string() + " 2>&1";
-        const int status = std::system(cmd.c_str());
+        const program_run::ProgramRun run("play", s.savedPrefs);
+        const int status = run.run(kRepo + "/tests/app/data/" + s.scenario);
         ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << readAll(dir / "out.txt");
+        EXPECT_EQ(WEXITSTATUS(status), 0) << run.output();
 
         // The analytics file sits beside the preference file.
         std::vector<std::string> events;
-        std::ifstream lines(dir / "analytics.jsonl");
+        std::ifstream lines(run.dir() / "analytics.jsonl");
         for (std::string line; std::getline(lines, line);) {
             auto j = nlohmann::json::parse(line, nullptr, false);
             ASSERT_TRUE(j.is_object() && j.contains("event")) << line;
@@ -76,7 +64,6 @@ TEST(PlayThrough, ScenarioSessionsOfTheRealProgram) {
             if (name.rfind("START_LEVEL_", 0) == 0 || name.rfind("PLAY_LEVEL_", 0) == 0) events.push_back(name);
         }
         EXPECT_EQ(events, s.levelEvents);
-        fs::remove_all(dir);
     }
 }
 

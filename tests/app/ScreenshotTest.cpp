@@ -7,39 +7,33 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+
+#include "support/ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kRepo = KEYCARD_SOURCE_DIR;
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using program_run::readAll;
 
 class Screenshot : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("keycard_shot_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        program_ = std::make_unique<program_run::ProgramRun>(
+            std::string("shot-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = program_->dir();
         // Into the intro: its first camera goes live with a cut when play is pressed.
         std::ofstream(dir_ / "intro.scenario") << "wait 3.2\npress HomeUI.PlayGame\nwait 1\n";
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override { program_.reset(); }
+    // In the (offscreen) window, the exit code; -1 when the program did not exit.
     int run(const std::string& args) {
-        const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "keycard";
-        const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " + exe.string() + " --data " + kRepo +
-                                "/assets --prefs " + (dir_ / "p.json").string() + " --scenario " +
-                                (dir_ / "intro.scenario").string() + " " + args + " >" + (dir_ / "out.txt").string() + " 2>&1";
-        const int st = std::system(cmd.c_str());
+        const int st = program_->run(dir_ / "intro.scenario", args, false);
         return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     }
-    std::string output() { return readAll(dir_ / "out.txt"); }
+    std::string output() { return program_->output(); }
+    std::unique_ptr<program_run::ProgramRun> program_;
     fs::path dir_;
 };
 

@@ -6,17 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "support/ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(ItemScenarios, TheMapsItemsThroughTheRealProgram) {
     struct Run {
@@ -27,22 +23,14 @@ TEST(ItemScenarios, TheMapsItemsThroughTheRealProgram) {
         {"map2_items.scenario", R"({ "First_Game": 1, "Level": 1, "Level_Start": 2, "Tutorial": 1, "Save_Toys": 8 })"},
         {"map3_items.scenario", R"({ "First_Game": 1, "Level": 2, "Level_Start": 3, "Tutorial": 1 })"},
     };
-    const std::string repo = KEYCARD_SOURCE_DIR;
-    const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "keycard";
+    const fs::path exe = program_run::keycardExe();
     ASSERT_TRUE(fs::exists(exe)) << exe << " is built with the tests";
     for (const Run& r : runs) {
         SCOPED_TRACE(r.scenario);
-        const fs::path dir = fs::temp_directory_path() / ("keycard-items-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        if (r.savedPrefs) std::ofstream(dir / "prefs.json") << r.savedPrefs;
-        const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " + exe.string() + " --headless --data " + repo +
-                                "/assets --prefs " + (dir / "prefs.json").string() + " --scenario " + repo +
-                                "/tests/interaction/data/" + r.scenario + " > " + (dir / "out.txt").string() + " 2>&1";
-        const int status = std::system(cmd.c_str());
+        const program_run::ProgramRun run("items", r.savedPrefs);
+        const int status = run.run(program_run::kRepo + "/tests/interaction/data/" + r.scenario);
         ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << readAll(dir / "out.txt");
-        fs::remove_all(dir);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << run.output();
     }
 }
 
