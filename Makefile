@@ -1,6 +1,7 @@
 # make play : installs what is missing, builds, and starts the game in a window
 # make test : installs what is missing, builds, and runs every test
 # make maps : writes the map templates and pictures from assets/maps
+# make fuzz : builds the fuzz targets with clang and runs each FUZZ_SECONDS (default 60)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -9,7 +10,7 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: all setup build play test test-sanitize bench maps format clean
+.PHONY: all setup build play test test-sanitize fuzz bench maps format clean
 
 all: build
 
@@ -29,6 +30,10 @@ test: build
 test-sanitize:
 	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DKEYCARD_SANITIZE=ON -DKEYCARD_BENCH=OFF -DKEYCARD_WERROR=ON"
 
+FUZZ_SECONDS ?= 60
+fuzz:
+	@JOBS=$(JOBS) tools/fuzz $(FUZZ_SECONDS)
+
 # After changing a map source under assets/maps: rebuild the map templates
 # and pictures, then commit them with the sources.
 maps: build
@@ -42,4 +47,4 @@ format:
 	  -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz

@@ -1,6 +1,7 @@
 #include "platform/PrefStore.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +78,29 @@ bool wholeInt32(double d, int32_t& out) {
     return true;
 }
 
+// A run killed between creating its temporary file and renaming it leaves
+// that file behind: removed by the next run once no process of that number
+// lives, so a live run sharing the store keeps the file it is writing. The
+// name is "<store>.tmp.<pid>.<serial>", as save() makes it.
+void removeDeadRunsTemporaries(const fs::path& target) {
+    std::error_code ec;
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string prefix = target.filename().string() + ".tmp.";
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        const size_t dot = rest.find('.');
+        if (dot == 0 || dot == std::string::npos || dot + 1 == rest.size()) continue;
+        if (rest.find_first_not_of("0123456789.") != std::string::npos) continue;
+        const long pid = std::strtol(rest.substr(0, dot).c_str(), nullptr, 10);
+        if (pid <= 0 || pid == static_cast<long>(::getpid())) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code rm;
+        if (fs::is_regular_file(fs::symlink_status(it->path(), rm))) fs::remove(it->path(), rm);
+    }
+}
+
 }  // namespace
 
 std::string PrefStore::defaultDataDir() {
@@ -92,6 +116,7 @@ void PrefStore::open(std::string path) {
     dirty_ = false;
     failing_ = false;
     if (path_.empty()) return;
+    removeDeadRunsTemporaries(resolveLinks(fs::path(path_)));
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(path_, ec))) return;
     if (fs::is_symlink(fs::symlink_status(path_, ec)) && !fs::exists(path_, ec)) return;  // a link to a store not made yet

@@ -10,7 +10,8 @@ namespace eng {
 // The key-value preference store: integer and float entries, kept in a JSON
 // file. Writes are collected and flushed once at the end of a frame (and on
 // save/quit) by writing a temporary file and renaming it over the old one, so
-// a crash never leaves a half-written store. A damaged file is moved aside
+// a crash never leaves a half-written store; the temporary file of a run
+// killed mid-write is removed by the next start. A damaged file is moved aside
 // (".damaged") with a warning and the game starts from defaults.
 //
 // Only what the store can read back is ever written: floats are finite (a

@@ -225,8 +225,12 @@ ScenarioStatus ScenarioRunner::runFile(const std::string& path) {
     return runText(ss.str(), path);
 }
 
-ScenarioStatus ScenarioRunner::runText(std::string_view text, const std::string& name) {
+ScenarioStatus ScenarioRunner::checkText(std::string_view text, const std::string& name) const {
     std::vector<Line> lines;
+    return parse(text, name, lines);
+}
+
+ScenarioStatus ScenarioRunner::parse(std::string_view text, const std::string& name, std::vector<Line>& lines) const {
     int number = 0;
     size_t pos = 0;
     while (pos <= text.size()) {
@@ -244,6 +248,12 @@ ScenarioStatus ScenarioRunner::runText(std::string_view text, const std::string&
         if (nl == std::string_view::npos) break;
         pos = nl + 1;
     }
+    return ScenarioStatus::ok();
+}
+
+ScenarioStatus ScenarioRunner::runText(std::string_view text, const std::string& name) {
+    std::vector<Line> lines;
+    if (ScenarioStatus st = parse(text, name, lines); !st) return st;
     for (const Line& line : lines) {
         ScenarioStatus st = execute(line);
         if (!st) return {st.code, name + ":" + std::to_string(line.number) + ": " + st.message};

@@ -70,6 +70,9 @@ public:
     ScenarioStatus runFile(const std::string& path);
     // `name` stands for the file in messages.
     ScenarioStatus runText(std::string_view text, const std::string& name);
+    // Only the check every run makes before its first command: no frame runs
+    // and the world is not touched.
+    ScenarioStatus checkText(std::string_view text, const std::string& name) const;
 
     // ---- for commands and subjects ----
     World& world() { return world_; }
@@ -103,6 +106,7 @@ private:
         int number;
         std::vector<std::string> tokens;
     };
+    ScenarioStatus parse(std::string_view text, const std::string& name, std::vector<Line>& lines) const;
     ScenarioStatus check(const Line& line) const;
     ScenarioStatus execute(const Line& line);
     ScenarioStatus expect(const std::vector<std::string>& t);

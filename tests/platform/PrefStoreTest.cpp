@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -285,6 +286,39 @@ TEST_F(PrefStoreTest, EachWriteUsesATemporaryFileOfItsOwn) {
     eng::PrefStore q;
     q.open(file);
     EXPECT_EQ(q.getInt("Level"), 4);
+}
+
+TEST_F(PrefStoreTest, TheTemporaryFileOfAKilledRunGoesAtTheNextStart) {
+    // A process number that is free: a child that has exited and been reaped.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string live = std::to_string(::getppid());
+    const std::string self = std::to_string(::getpid());
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"prefs.json.tmp." + dead + ".1", true},
+        {"prefs.json.tmp." + dead + ".17", true},
+        {"prefs.json.tmp." + live + ".1", false},  // a run sharing the store, mid-write
+        {"prefs.json.tmp." + self + ".3", false},
+        {"prefs.json.tmp", false},
+        {"prefs.json.tmp." + dead, false},
+        {"prefs.json.tmp." + dead + ".x", false},
+        {"prefs.json.tmp.x." + dead, false},
+        {"other.json.tmp." + dead + ".1", false},
+        {"prefs.json.damaged", false},
+    };
+    write("{\"Level\": 3}");
+    for (const Case& c : cases) std::ofstream(dir / c.name) << "{\"Lev";
+    eng::PrefStore p;
+    p.open(file);
+    EXPECT_EQ(p.getInt("Level"), 3);
+    for (const Case& c : cases) EXPECT_EQ(!fs::exists(dir / c.name), c.removed) << c.name;
 }
 
 TEST_F(PrefStoreTest, AStoreThatCannotBeWrittenSaysSoOnceAndSaysWhenItRecovers) {

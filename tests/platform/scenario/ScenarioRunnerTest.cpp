@@ -249,7 +249,15 @@ TEST_F(Scenario, ABadScriptIsRefusedWithStatusTwoBeforeAnythingRuns) {
         EXPECT_EQ(st.code, ScenarioStatus::Bad);
         EXPECT_NE(st.message.find(message), std::string::npos) << st.message;
         EXPECT_EQ(world.frameCount(), before);
+        // The check alone says the same.
+        ScenarioStatus checked = runner.checkText(script, "t.scenario");
+        EXPECT_EQ(checked.code, st.code);
+        EXPECT_EQ(checked.message, st.message);
     }
+    // A good script checks out without running a frame.
+    const uint64_t before = world.frameCount();
+    EXPECT_TRUE(runner.checkText("frames 5\nwait 2\nkey Space\n", "t.scenario"));
+    EXPECT_EQ(world.frameCount(), before);
 }
 
 TEST_F(Scenario, ActiveSwitchesAnObjectAndFailsOnOneThatIsNotThere) {
