@@ -16,7 +16,9 @@
 #include "platform/Methods.h"
 #include "platform/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 
 namespace eng {
 
@@ -680,9 +682,23 @@ ScenarioStatus ScenarioRunner::press(const std::vector<std::string>& t) {
         if (!b->interactable) return ScenarioStatus::failed(which + " is not interactable");
         auto* rect = b->getComponent<RectTransform>();
         if (!rect) return ScenarioStatus::failed(which + " has no RectTransform to click on");
-        // A real click at the button's centre: whatever the UI finds on top
-        // there takes it, as with a finger (a popup over the button wins).
-        pointerDown(rect->screenRect().center());
+        // A real click at the button's centre, as with a finger. Whatever is
+        // on top there takes it; when that is not the button (an advertisement
+        // card or a popup over it) the press did not reach what the script
+        // named, and saying so beats a click that silently does nothing.
+        const Vec2 at = rect->screenRect().center();
+        if (UiSystem* ui = installUi(world_)) {
+            GameObject* hit = ui->pressTargetAt(world_, at);
+            bool onButton = false;
+            for (GameObject* o = hit; o && !onButton; o = o->parent()) onButton = o == &b->gameObject();
+            if (!onButton) {
+                const Graphic* top = ui->raycast(world_, at);
+                return ScenarioStatus::failed(
+                    which + (top ? " is covered by \"" + top->gameObject().path() + "\""
+                                 : " has nothing under its centre that takes a press"));
+            }
+        }
+        pointerDown(at);
         runFrames(1);
         pointerUp();
         runFrames(1);

@@ -2,7 +2,8 @@
 // headless, with the simulated advertisements: revive and decline on the lose
 // screen, doubled toys and the next map from the win screen, the full-chapter
 // screen, pause and settings, the tutorial's scenes, and a build with
-// advertisements off. Each run must end with every expectation held.
+// advertisements off. Each run must end with every expectation held, except
+// the one that must stop on a press made under an advertisement.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@ std::string readAll(const fs::path& p) {
 struct ScreensRun {
     const char* scenario;
     nlohmann::json settingsChanges;  // applied to the shipped settings
+    const char* stopsWith = nullptr;  // the failure the run must end on; none: it must pass
 };
 
 TEST(ScreensPlay, ScenariosOfTheRealProgram) {
@@ -34,6 +36,9 @@ TEST(ScreensPlay, ScenariosOfTheRealProgram) {
         {"lose_revive.scenario", nlohmann::json::object()},    {"win_double.scenario", nlohmann::json::object()},
         {"pause_settings.scenario", nlohmann::json::object()}, {"tutorial.scenario", nlohmann::json::object()},
         {"ads_off.scenario", {{"ads.checkNotShowAds", true}}},
+        {"press_under_ad.scenario", nlohmann::json::object(),
+         "press_under_ad.scenario:14: the button \"GamePlayCanvas/PanelMain/BtnPause\" for GamePlayUI.PauseGame is "
+         "covered by \"Services/AdCanvas/Card\""},
     };
     const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "keycard";
     ASSERT_TRUE(fs::exists(exe)) << exe << " is built with the tests";
@@ -54,7 +59,13 @@ TEST(ScreensPlay, ScenariosOfTheRealProgram) {
         const int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         const std::string out = readAll(dir / "out.txt");
-        EXPECT_EQ(WEXITSTATUS(status), 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+        const std::string tail = out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+        if (r.stopsWith) {
+            EXPECT_EQ(WEXITSTATUS(status), 1) << tail;
+            EXPECT_NE(out.find(r.stopsWith), std::string::npos) << tail;
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << tail;
+        }
         fs::remove_all(dir);
     }
 }

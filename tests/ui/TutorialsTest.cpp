@@ -8,6 +8,9 @@
 #include "platform/World.h"
 #include "platform/render/Light.h"
 #include "platform/ui/Image.h"
+#include "platform/physics/BoxCollider.h"
+#include "ui/TutorialController.h"
+#include "ui/TutorialTrailZone.h"
 #include "ui/TutorialsUI.h"
 
 namespace {
@@ -77,6 +80,42 @@ TEST_F(Tutorials, NoBlinkWhenTheButtonCameFirst) {
     runTo(1.0);
     screen->NextScene1();
     EXPECT_FALSE(lampBlinksUntil(5.0));
+}
+
+// Only the player moves the trail, and each step of it only once: a bird or
+// the drone walking through, or the player coming back, leaves it where it is.
+TEST(TutorialTrail, OnlyThePlayerMovesItAndEachStepOnce) {
+    struct Case {
+        const char* tag;
+        int entries;
+        int32_t shown;
+    };
+    const Case cases[] = {{"Player", 1, 1}, {"Player", 3, 1}, {"Enemy", 1, 0}, {"Drone", 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " x" + std::to_string(c.entries));
+        eng::World world;
+        eng::GameObject* root = world.createObject("Tutorial");
+        auto* trail = root->addComponent<TutorialController>();
+        for (int i = 0; i < 3; ++i) {
+            eng::GameObject* m = world.createObject("FootBlood" + std::to_string(i));
+            m->setActive(i == 0);
+            trail->footBloodPre.emplace_back(m);
+        }
+        eng::GameObject* z = world.createObject("TrailStep0");
+        auto* zone = z->addComponent<TutorialTrailZone>();
+        eng::PersistentCall call;
+        call.target = root;
+        call.component = "TutorialController";
+        call.method = "SetTutorials";
+        zone->onPlayerEnter.push_back(call);
+        eng::GameObject* by = world.createObject("By");
+        by->setTag(c.tag);
+        auto* col = by->addComponent<eng::BoxCollider>();
+        for (int i = 0; i < c.entries; ++i)
+            if (z->activeSelf()) zone->onTriggerEnter(*col);
+        EXPECT_EQ(trail->vtTutorial, c.shown);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(trail->footBloodPre[i]->activeSelf(), i == c.shown) << i;
+    }
 }
 
 }  // namespace

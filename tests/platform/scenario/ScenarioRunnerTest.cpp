@@ -369,10 +369,15 @@ TEST_F(Scenario, PressClicksButtonsThroughTheUi) {
         EXPECT_NE(f.message.find(message), std::string::npos) << f.message;
     }
 
-    // The press lands where the button is on screen; whatever covers it there
-    // takes the press instead.
+    // The press lands where the button is on screen; a cover there (an
+    // advertisement card, a popup) would take it, so the press fails naming
+    // the cover and nothing under it is clicked.
     world.find("Canvas/Cover")->setActive(true);
-    EXPECT_TRUE(run("press TestTarget.Hit\nexpect field Target hits == 11"));
+    ScenarioStatus covered = run("press TestTarget.Hit");
+    EXPECT_EQ(covered.code, ScenarioStatus::Failed);
+    EXPECT_NE(covered.message.find("for TestTarget.Hit is covered by \"Canvas/Cover\""), std::string::npos)
+        << covered.message;
+    EXPECT_TRUE(run("expect field Target hits == 11"));
 }
 
 }  // namespace
