@@ -506,6 +506,12 @@ J buildMap(const Map& g) {
     for (auto& [k, points] : checkpoints) again.push_back({{"pointSpawn", points}});
     map["spawnAgains"] = again;
     for (auto& [k, v] : g.controller.items()) {
+        // The plan's drone start stays the first point; the places along the
+        // route that the teleport zones hand on to come after it.
+        if (k == "pointSpawnDrone" && v.is_array()) {
+            for (const J& p : v) map[k].push_back(p);
+            continue;
+        }
         if (map.contains(k)) {
             const Source s{(g.dir / "map.json").string(), readText(g.dir / "map.json"), {}};
             s.fail("/controller/" + k, "\"" + k + "\" is set from the plan; it cannot be given here");

@@ -24,6 +24,8 @@ TEST(DroneScenarios, TheDroneThroughTheRealProgram) {
         const char* savedPrefs;  // nullptr: a fresh installation
     } runs[] = {
         {"map1_drone.scenario", R"({ "First_Game": 1, "Level": 0, "Level_Start": 1, "Tutorial": 1 })"},
+        {"map1_drone_route.scenario",
+         R"({ "First_Game": 1, "Level": 0, "Level_Start": 1, "Tutorial": 1, "Save_DroneControl": 0 })"},
     };
     const std::string repo = KEYCARD_SOURCE_DIR;
     const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "keycard";

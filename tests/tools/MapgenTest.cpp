@@ -177,6 +177,18 @@ TEST_F(MapgenSource, PlacesEntriesAtCellsWithOffsetsAndCopiesTheRestAsWritten) {
     EXPECT_EQ(children[5]["position"], nlohmann::json::parse("[3, 0, 4]"));
 }
 
+TEST_F(MapgenSource, DronePointsFromTheSettingsFollowThePlansDroneStart) {
+    writeAll(map_ / "plan.txt", "#######\n#aPaDa#\n#######\n");
+    writeAll(map_ / "map.json", "{\n  \"toysMax\": 1,\n  \"rooms\": {\"a\": {\"material\": \"FloorOrange\"}},\n"
+                                "  \"controller\": {\"pointSpawnDrone\": [\"DronePoint1\", \"DronePoint2\"]}\n}\n");
+    writeAll(map_ / "place" / "a.json",
+             R"({"objects": [{"name": "DronePoint1", "cell": [1, 1]}, {"name": "DronePoint2", "cell": [5, 1]}]})");
+    const Outcome r = run();
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(generated()["components"][0]["pointSpawnDrone"],
+              nlohmann::json::parse(R"(["Anchors/PosDrone", "DronePoint1", "DronePoint2"])"));
+}
+
 TEST_F(MapgenSource, RefusesABrokenSourceNamingItsFileAndPlace) {
     struct Case {
         const char* file;
