@@ -173,6 +173,12 @@ int main(int argc, char** argv) {
     std::printf("\nsoak: objects in the world after each lap:");
     for (const Sample& s : g_samples) std::printf(" %ld", s.objects);
     std::printf("\n");
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed memory back and keeps its own heap: the
+    // figures say nothing about the game's, so only the run itself is judged.
+    std::printf("soak: built with AddressSanitizer: memory not judged\n");
+    return 0;
+#endif
     bool flat = true;
     if (b.heapKb - a.heapKb > maxHeapKb) {
         std::fprintf(stderr, "soak: the heap grew by %ld KB (allowed %.0f)\n", b.heapKb - a.heapKb, maxHeapKb);
