@@ -34,6 +34,7 @@ struct Sample {
     double gameSeconds;
     long rssKb;
     long heapKb;
+    long objects;  // in the world, every root's tree
 };
 std::vector<Sample> g_samples;
 
@@ -44,6 +45,12 @@ long residentKb() {
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
+long countObjects(const eng::GameObject& o) {
+    long n = 1;
+    for (auto& c : o.children()) n += countObjects(*c);
+    return n;
+}
+
 long heapKb() { return static_cast<long>(mallinfo2().uordblks / 1024); }
 
 const bool registered = [] {
@@ -51,7 +58,9 @@ const bool registered = [] {
         "soak.sample", [](eng::ScenarioRunner& r, const std::vector<std::string>&) {
             // The log keeps a bounded tail; emptied so its filling up is not counted.
             eng::Log::clear();
-            g_samples.push_back({r.world().time().realtimeSinceStartup, residentKb(), heapKb()});
+            long objects = 0;
+            for (auto& root : r.world().roots()) objects += countObjects(*root);
+            g_samples.push_back({r.world().time().realtimeSinceStartup, residentKb(), heapKb(), objects});
             return eng::ScenarioStatus::ok();
         });
     return true;
@@ -161,7 +170,15 @@ int main(int argc, char** argv) {
                 a.rssKb, b.rssKb, rssPeak, a.heapKb, b.heapKb, heapPeak, g_samples.size());
     std::printf("soak: heap in use after each lap, KB:");
     for (const Sample& s : g_samples) std::printf(" %ld", s.heapKb);
+    std::printf("\nsoak: objects in the world after each lap:");
+    for (const Sample& s : g_samples) std::printf(" %ld", s.objects);
     std::printf("\n");
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed memory back and keeps its own heap: the
+    // figures say nothing about the game's, so only the run itself is judged.
+    std::printf("soak: built with AddressSanitizer: memory not judged\n");
+    return 0;
+#endif
     bool flat = true;
     if (b.heapKb - a.heapKb > maxHeapKb) {
         std::fprintf(stderr, "soak: the heap grew by %ld KB (allowed %.0f)\n", b.heapKb - a.heapKb, maxHeapKb);
