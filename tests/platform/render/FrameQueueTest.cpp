@@ -15,6 +15,11 @@ namespace {
 using namespace eng;
 
 TEST(FrameQueue, ShownFramesDoNotPileUpInTheDriver) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer holds freed memory back for a while, so resident memory
+    // grows with any steady allocation there and measures nothing here.
+    GTEST_SKIP() << "resident memory means nothing under the address sanitizer";
+#endif
     if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     World world;
     world.assets().setDataDir(KEYCARD_SOURCE_DIR "/assets");
