@@ -38,10 +38,7 @@ void HomeUI::UpdateSettingsSound() {
 }
 
 void HomeUI::onEnable() {
-    if (AudioManager* a = AudioManager::ins.get()) {
-        a->StopBackGroundIngame();
-        a->PlayBackGround();
-    }
+    playMenuMusic();
     SpawnChapter();
     startRoutine(IeHoldRewards());
     ShowLight();

@@ -23,12 +23,7 @@ void LoseUI::methods(eng::MethodVisitor& m) {
 }
 
 void LoseUI::onEnable() {
-    if (AudioManager* a = AudioManager::ins.get()) {
-        a->StopBackGroundIngame();
-        a->PlayBackGround();
-    }
-    ShowLight();
-    setCanvasMode(eng::RenderMode::ScreenSpaceCamera);
+    showMenuScreen();
     if (GameController* gc = GameController::ins.get()) TallyEvents::LogLoseScreen(world(), gc->numLevel);
     if (AudioManager* a = AudioManager::ins.get()) {
         a->StopOtherJumpAndMove(PreConsts::AUDIO_STEP);

@@ -1,5 +1,6 @@
 #include "ui/UIControl.h"
 
+#include "audio/AudioManager.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -44,4 +45,17 @@ void UIControl::ShowLight() {
 
 void UIControl::setCanvasMode(eng::RenderMode mode) {
     if (eng::Canvas* c = canvas.get()) c->renderMode = mode;
+}
+
+void UIControl::playMenuMusic() {
+    if (AudioManager* a = AudioManager::ins.get()) {
+        a->StopBackGroundIngame();
+        a->PlayBackGround();
+    }
+}
+
+void UIControl::showMenuScreen() {
+    playMenuMusic();
+    ShowLight();
+    setCanvasMode(eng::RenderMode::ScreenSpaceCamera);
 }

@@ -35,4 +35,9 @@ public:
 
 protected:
     void setCanvasMode(eng::RenderMode mode);
+    // The menu music in place of the in-game music.
+    void playMenuMusic();
+    // What every full-screen menu does as it opens: menu music, its light
+    // row, and its canvas drawn by the camera.
+    void showMenuScreen();
 };

@@ -18,12 +18,7 @@ void WinFullChapterUI::methods(eng::MethodVisitor& m) {
 }
 
 void WinFullChapterUI::onEnable() {
-    if (AudioManager* a = AudioManager::ins.get()) {
-        a->StopBackGroundIngame();
-        a->PlayBackGround();
-    }
-    ShowLight();
-    setCanvasMode(eng::RenderMode::ScreenSpaceCamera);
+    showMenuScreen();
     if (GameController* gc = GameController::ins.get()) TallyEvents::LogWinScreen(world(), gc->numLevel);
     if (AudioManager* a = AudioManager::ins.get()) a->PlayOther(PreConsts::AUDIO_WINSCREEN);
 }

@@ -32,12 +32,7 @@ void WinUI::methods(eng::MethodVisitor& m) {
 }
 
 void WinUI::onEnable() {
-    if (AudioManager* a = AudioManager::ins.get()) {
-        a->StopBackGroundIngame();
-        a->PlayBackGround();
-    }
-    ShowLight();
-    setCanvasMode(eng::RenderMode::ScreenSpaceCamera);
+    showMenuScreen();
     if (GameController* gc = GameController::ins.get()) TallyEvents::LogWinScreen(world(), gc->numLevel);
     if (AudioManager* a = AudioManager::ins.get()) a->PlayOther(PreConsts::AUDIO_WINSCREEN);
 }
