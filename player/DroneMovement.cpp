@@ -3,6 +3,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/Input.h"
 #include "platform/World.h"
+#include "player/MoveInput.h"
 #include "ui/GamePlayUI.h"
 #include "ui/UIManager.h"
 
@@ -34,20 +35,8 @@ void DroneMovement::onFrame() {
     if (eng::CharacterController* c = controller.get())
         if (c->enabled() != canMove) c->setEnabled(canMove);
     if (!canMove) return;
-    float h = 0, v = 0;
-    if (editor) {
-        h = in.getAxisRaw("Horizontal");
-        v = in.getAxisRaw("Vertical");
-    } else if (eng::FloatingJoystick* j = joystick.get()) {
-        h = j->horizontal();
-        v = j->vertical();
-    }
-    eng::Vec3 r = eng::kRight, fw = eng::kForward;
-    if (eng::GameObject* pivot = camTarget.get()) {
-        r = pivot->transform().right();
-        fw = pivot->transform().forward();
-    }
-    move = flyVector(h, v, r, fw);
+    const MoveInput mi = MoveInput::read(in, editor, joystick.get(), camTarget.get());
+    move = flyVector(mi.h, mi.v, mi.right, mi.forward);
     const eng::Vec3 step = move * speed * static_cast<float>(world().time().deltaTime);
     if (eng::CharacterController* c = controller.get())
         c->move(step);

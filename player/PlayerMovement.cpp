@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "player/MoveInput.h"
 #include "ui/GamePlayUI.h"
 #include "ui/UIManager.h"
 
@@ -75,20 +76,8 @@ void PlayerMovement::onFrame() {
     const float dt = static_cast<float>(world().time().deltaTime);
     if (in.getKeyDown(eng::Key::Z)) editor = true;
     if (canMove) {
-        float h = 0, v = 0;
-        if (editor) {
-            h = in.getAxisRaw("Horizontal");
-            v = in.getAxisRaw("Vertical");
-        } else if (eng::FloatingJoystick* j = joystick.get()) {
-            h = j->horizontal();
-            v = j->vertical();
-        }
-        eng::Vec3 r = eng::kRight, fw = eng::kForward;
-        if (eng::GameObject* pivot = camTarget.get()) {
-            r = pivot->transform().right();
-            fw = pivot->transform().forward();
-        }
-        move = walkVector(h, v, r, fw);
+        const MoveInput mi = MoveInput::read(in, editor, joystick.get(), camTarget.get());
+        move = walkVector(mi.h, mi.v, mi.right, mi.forward);
         moveBy(move * speed * dt);
         isGrounded = groundTest();
     }
