@@ -61,8 +61,13 @@ void main() {
     vColor = iColor;
     vEmission = iEmission.rgb;
     // Depth along the view is linear across a triangle, so it interpolates
-    // exactly; the fog curve itself is taken per pixel.
+    // exactly, and the fog curve is taken per pixel; on small props and
+    // tiles the curve itself barely bends between corners, so it is taken
+    // there.
     vFog = dot(wp.xyz - uCameraPos, uCameraFwd) * uFogScale;
+#if defined(VERTEX_LIT) || defined(SPLIT_LIT)
+    vFog = exp2(-vFog * vFog);
+#endif
     ivec4 li = ivec4(iLights);
 #ifdef VERTEX_LIT
     vec3 n = normalize(vNormal);
@@ -155,7 +160,11 @@ void main() {
     rgb *= light;
 #endif
     rgb += vEmission;
+#if defined(VERTEX_LIT) || defined(SPLIT_LIT)
+    rgb = mix(uFogColor, rgb, vFog);
+#else
     rgb = mix(uFogColor, rgb, exp2(-vFog * vFog));
+#endif
     fragColor = vec4(rgb, base.a);
 }
 )";
