@@ -3,9 +3,13 @@
 // scenario beside this test holds the route and its checks). Afterwards the
 // files the run left must agree: the map's events in play order, never a
 // loss, and the next map unlocked in the saved preferences.
+// Then every room walked into its corners and back out: the floor holds, the
+// walls hold, and nothing placed along them wedges the player.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -44,6 +48,78 @@ TEST(Map1PlayThrough, FromTheChapterCardToTheWinScreen) {
     ASSERT_TRUE(prefs.is_object()) << program_run::readAll(run.prefs());
     EXPECT_EQ(prefs.value("Level", -1), 1);
     EXPECT_EQ(prefs.value("CLICK_KEY_TUTORIALS", 0), 1);
+}
+
+struct Corner {
+    float x, z;
+};
+struct Room {
+    const char* name;
+    const char* start;  // an object the walk starts from
+    float sx, sz;       // where it stands
+    float x0, x1, z0, z1;  // the room's walls
+    std::vector<Corner> corners;  // the walls' corners to walk into; empty: all four
+};
+
+// One walk: straight at the corner on the keys, a little longer than it takes,
+// then as long straight back. Whatever stands in the way may stop the player
+// short, but never let it through a wall, off the floor, or keep it there.
+std::string cornerWalks(const std::vector<Room>& rooms) {
+    constexpr float kSpeed = 15, kRadius = 0.5f, kSlack = 3;
+    std::string s =
+        "wait 3.3\npointer down 340 300\npointer up\nexpect screen == GamePlay\n"
+        "pointer down 800 300\npointer up\nkey Z\n";
+    char line[160];
+    auto add = [&](const char* fmt, auto... v) {
+        std::snprintf(line, sizeof line, fmt, v...);
+        s += line;
+        s += '\n';
+    };
+    for (const Room& r : rooms) {
+        std::vector<Corner> corners = r.corners;
+        if (corners.empty()) corners = {{r.x0, r.z1}, {r.x1, r.z1}, {r.x1, r.z0}, {r.x0, r.z0}};
+        s += std::string("# ") + r.name + "\n";
+        for (const Corner& c : corners) {
+            const float tx = c.x == r.x0 ? c.x + kRadius : c.x == r.x1 ? c.x - kRadius : c.x;
+            const float tz = c.z == r.z0 ? c.z + kRadius : c.z == r.z1 ? c.z - kRadius : c.z;
+            const float dx = tx - r.sx, dz = tz - r.sz;
+            const float yaw = std::atan2(dx, dz) * 57.29578f;
+            const float t = std::hypot(dx, dz) / kSpeed;
+            add("goto %s\nwait 0.4\nlook 0 %.1f\nhold W %.2f", r.start, yaw, t + 0.3f);
+            add("expect position Player y > -0.1\nexpect position Player y < 0.3");
+            add("expect position Player x > %.2f\nexpect position Player x < %.2f", std::fmax(tx - kSlack, r.x0),
+                std::fmin(tx + kSlack, r.x1));
+            add("expect position Player z > %.2f\nexpect position Player z < %.2f", std::fmax(tz - kSlack, r.z0),
+                std::fmin(tz + kSlack, r.z1));
+            add("hold S %.2f", t);
+            add("expect position Player x %c %.2f", tx < r.sx ? '>' : '<', (r.sx + tx) / 2);
+            add("expect position Player z %c %.2f", tz < r.sz ? '>' : '<', (r.sz + tz) / 2);
+            add("expect position Player x > %.2f\nexpect position Player x < %.2f", r.x0, r.x1);
+            add("expect position Player z > %.2f\nexpect position Player z < %.2f", r.z0, r.z1);
+        }
+    }
+    return s;
+}
+
+TEST(Map1PlayThrough, EveryRoomsCornersAreWalkedIntoAndOutOf) {
+    // The lift hall's north-west corner is the corridor's doorway, and its
+    // west wall runs on past the lift: those walks aim at the wall itself.
+    const std::vector<Room> rooms = {
+        {"the playroom", "Map1/Anchors/SpawnAgain0_1", 25, 70, 7.5f, 42.5f, 57.5f, 82.5f, {}},
+        {"the cloakroom", "Map1/ParentBirds", 70, 70, 47.5f, 97.5f, 52.5f, 82.5f, {}},
+        {"the store room", "Map1/Anchors/PosDrone", 25, 25, 7.5f, 47.5f, 17.5f, 42.5f, {}},
+        {"the lift hall's north", "Map1/Anchors/SpawnAgain2_0", 80, 25, 67.5f, 97.5f, 17.5f, 32.5f,
+         {{97.5f, 32.5f}, {67.5f, 20}}},
+        {"the lift hall's south", "Map1/Anchors/SpawnAgain2_3", 80, 10, 67.5f, 97.5f, 2.5f, 32.5f,
+         {{67.5f, 2.5f}, {97.5f, 2.5f}, {67.5f, 12}}},
+    };
+    const program_run::ProgramRun run("map1-corners", R"({ "First_Game": 1, "Level": 0, "Level_Start": 1,
+                                                            "Save_IntroGame": 1, "Tutorial": 1 })");
+    const fs::path script = run.dir() / "corners.scenario";
+    std::ofstream(script) << cornerWalks(rooms);
+    const int status = run.run(script);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << run.output();
 }
 
 }  // namespace
