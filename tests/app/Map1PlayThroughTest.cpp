@@ -69,11 +69,14 @@ std::string cornerWalks(const std::vector<Room>& rooms) {
     std::string s =
         "wait 3.3\npointer down 340 300\npointer up\nexpect screen == GamePlay\n"
         "pointer down 800 300\npointer up\nkey Z\n";
-    char line[160];
-    auto add = [&](const char* fmt, auto... v) {
-        std::snprintf(line, sizeof line, fmt, v...);
-        s += line;
-        s += '\n';
+    auto num = [](float v) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%.2f", static_cast<double>(v));
+        return std::string(b);
+    };
+    auto within = [&](const char* axis, float lo, float hi) {
+        s += std::string("expect position Player ") + axis + " > " + num(lo) + "\n";
+        s += std::string("expect position Player ") + axis + " < " + num(hi) + "\n";
     };
     for (const Room& r : rooms) {
         std::vector<Corner> corners = r.corners;
@@ -83,19 +86,18 @@ std::string cornerWalks(const std::vector<Room>& rooms) {
             const float tx = c.x == r.x0 ? c.x + kRadius : c.x == r.x1 ? c.x - kRadius : c.x;
             const float tz = c.z == r.z0 ? c.z + kRadius : c.z == r.z1 ? c.z - kRadius : c.z;
             const float dx = tx - r.sx, dz = tz - r.sz;
-            const float yaw = std::atan2(dx, dz) * 57.29578f;
             const float t = std::hypot(dx, dz) / kSpeed;
-            add("goto %s\nwait 0.4\nlook 0 %.1f\nhold W %.2f", r.start, yaw, t + 0.3f);
-            add("expect position Player y > -0.1\nexpect position Player y < 0.3");
-            add("expect position Player x > %.2f\nexpect position Player x < %.2f", std::fmax(tx - kSlack, r.x0),
-                std::fmin(tx + kSlack, r.x1));
-            add("expect position Player z > %.2f\nexpect position Player z < %.2f", std::fmax(tz - kSlack, r.z0),
-                std::fmin(tz + kSlack, r.z1));
-            add("hold S %.2f", t);
-            add("expect position Player x %c %.2f", tx < r.sx ? '>' : '<', (r.sx + tx) / 2);
-            add("expect position Player z %c %.2f", tz < r.sz ? '>' : '<', (r.sz + tz) / 2);
-            add("expect position Player x > %.2f\nexpect position Player x < %.2f", r.x0, r.x1);
-            add("expect position Player z > %.2f\nexpect position Player z < %.2f", r.z0, r.z1);
+            s += std::string("goto ") + r.start + "\nwait 0.4\nlook 0 " + num(std::atan2(dx, dz) * 57.29578f) +
+                 "\nhold W " + num(t + 0.3f) + "\n";
+            within("y", -0.1f, 0.3f);
+            within("x", std::fmax(tx - kSlack, r.x0), std::fmin(tx + kSlack, r.x1));
+            within("z", std::fmax(tz - kSlack, r.z0), std::fmin(tz + kSlack, r.z1));
+            // Back out: past halfway to the start, and still inside the walls.
+            s += "hold S " + num(t) + "\n";
+            s += std::string("expect position Player x ") + (tx < r.sx ? ">" : "<") + " " + num((r.sx + tx) / 2) + "\n";
+            s += std::string("expect position Player z ") + (tz < r.sz ? ">" : "<") + " " + num((r.sz + tz) / 2) + "\n";
+            within("x", r.x0, r.x1);
+            within("z", r.z0, r.z1);
         }
     }
     return s;
