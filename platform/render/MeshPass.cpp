@@ -19,6 +19,31 @@ namespace eng {
 using namespace gl;
 using namespace rendering;
 
+namespace {
+
+// The six planes of a view volume, from the rows of its GL clip matrix, each
+// pointing inwards.
+struct ViewPlanes {
+    glm::vec4 p[6];
+    explicit ViewPlanes(const Mat4& vp) {
+        int k = 0;
+        for (int axis = 0; axis < 3; ++axis)
+            for (float side : {1.0f, -1.0f})
+                p[k++] = {vp[0][3] + side * vp[0][axis], vp[1][3] + side * vp[1][axis], vp[2][3] + side * vp[2][axis],
+                          vp[3][3] + side * vp[3][axis]};
+    }
+    // False only for a box wholly outside one plane.
+    bool mayShow(const Vec3& center, const Vec3& half) const {
+        for (const glm::vec4& q : p) {
+            const Vec3 n{q};
+            if (glm::dot(n, center) + q.w < -glm::dot(glm::abs(n), half)) return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
 // ---- gathering -----------------------------------------------------------------
 
 void Renderer::Impl::collect(GameObject& o) {
@@ -119,6 +144,11 @@ void Renderer::Impl::drawScene(Camera& cam) {
     // hide fails the depth test before it is shaded: software GL pays for
     // every shaded pixel, far more than for the few more draws this costs
     // (neighbours that share mesh, texture and program still merge).
+    // Software GL shades every vertex it is given before it clips: what lies
+    // wholly outside the view (most of a map at any moment) is not sent.
+    const ViewPlanes view(viewProj);
+    std::erase_if(opaque, [&](const MeshItem& it) { return !view.mayShow(it.center, it.half); });
+    std::erase_if(blended, [&](const MeshItem& it) { return !view.mayShow(it.center, it.half); });
     for (MeshItem& it : opaque) {
         const Vec3 q = glm::clamp(camPos, it.center - it.half, it.center + it.half);
         it.distance = glm::length(q - camPos);

@@ -183,6 +183,36 @@ TEST_F(RenderPixelTest, ManyBoxesShareOneDrawCall) {
     EXPECT_LT(s.drawCalls, 40);
 }
 
+TEST_F(RenderPixelTest, OnlyMeshesThatMayShowAreSent) {
+    // The camera stands at z -6.5 looking along +z.
+    const int before = window.renderer().stats().meshInstances;
+    auto* mat = static_cast<Material*>(world->assets().add(Material::kAssetKind, "Culled", std::make_unique<Material>()));
+    struct Case {
+        const char* name;
+        Vec3 at, scale;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"behind", {0, 1, -12}, {1, 1, 1}, false},
+        {"far aside", {-40, 1, 0}, {1, 1, 1}, false},
+        {"in front", {0, 1, 0}, {1, 1, 1}, true},
+        // Its centre is behind the camera, its far end in view.
+        {"long wall from behind", {2, 1, -10}, {0.2f, 2, 20}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* o = world->createObject(c.name);
+        o->transform().setLocalPosition(c.at);
+        o->transform().setLocalScale(c.scale);
+        o->addComponent<MeshRenderer>()->setSharedMaterial(0, mat);
+        world->step(1.0 / 60);
+        draw();
+        EXPECT_EQ(window.renderer().stats().meshInstances, before + (c.sent ? 1 : 0));
+        world->destroy(o);
+        world->step(1.0 / 60);
+    }
+}
+
 TEST_F(RenderPixelTest, SlicedImagesKeepTheirCornersAtAnyWidth) {
     // A wide bar from the built-in rounded rectangle (corner radius 16 in its
     // 64-pixel texture): sliced, the corners stay 16 pixels and the straight
