@@ -1,5 +1,6 @@
-// The last map finished through the real keycard binary, headless, both ways
-// out: the loading bay's lamps on the keys, and the hidden bay on the stick.
+// The last map through the real keycard binary, headless: finished both ways
+// out (the loading bay's lamps on the keys, the hidden bay on the stick), and
+// its floors walked wall to wall.
 // Each run must end with every expectation held; afterwards the analytics file
 // must hold the map's level events in order, and the preference file must
 // keep what the finish wrote.
@@ -66,6 +67,16 @@ TEST(Map3PlayThrough, BothWaysOutFinishTheChapter) {
         EXPECT_EQ(prefs.value("Level", -1), 2);
         EXPECT_EQ(prefs.value("Level_End", -1), f.levelEnd);
     }
+}
+
+// Every big floor walked end to end against its walls and props: the player
+// is never held on an edge nor drops below the floor.
+TEST(Map3PlayThrough, FloorsWalkedWallToWall) {
+    const program_run::ProgramRun run("map3-walls",
+                                      R"({ "First_Game": 1, "Level": 2, "Level_Start": 3, "Tutorial": 1, "CheckCam_Map3": 1 })");
+    const int status = run.run(kRepo + "/tests/app/data/map3_walls.scenario");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << run.output();
 }
 
 }  // namespace
