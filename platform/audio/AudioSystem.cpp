@@ -35,7 +35,11 @@ bool AudioSystem::openDevice() {
     std::string why;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
-    } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    } else if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 1, 512) != 0) {
+        // The game's sounds are all mono at 22050 Hz and none is panned: a
+        // mixer in that format holds each sound as loaded, where a stereo
+        // mixer at twice the rate held four times the bytes and more (about
+        // 20 MB in play). The device converts the mix on its way out instead.
         why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {

@@ -99,8 +99,19 @@ struct ControllerObstacle {
     cast::RoundSegment segment;
 };
 
+// The library's default pools hold 4096 contact manifolds and as many
+// collision algorithms, written through on creation (about 4 MB resident); a
+// map touches a few dozen pairs at once, and past the pools the library
+// falls back to the heap.
+static btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct PhysicsWorldImpl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
