@@ -36,7 +36,20 @@ constexpr float kShortPlanCreepShare = 0.25f;
 // The crowd plans a path that ends short again once fewer polygons than
 // this are left on it (its own look-ahead).
 constexpr int kNearEndPolys = 10;
+// ... and once this many seconds have passed since its last plan.
+constexpr float kCrowdReplanDelay = 1.0f;
 float flatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+// Within this many of its radii of the end of its path, with the end the next
+// corner, an agent counts as standing there.
+constexpr float kAtEndRadii = 4.0f;
+
+bool waitingAtTheEnd(const dtCrowdAgent& ag) {
+    if (ag.targetState != DT_CROWDAGENT_TARGET_VALID || ag.ncorners != 1 ||
+        !(ag.cornerFlags[0] & DT_STRAIGHTPATH_END))
+        return false;
+    const float r = ag.params.radius * kAtEndRadii;
+    return dtVdist2DSqr(ag.npos, ag.cornerVerts) < r * r;
+}
 constexpr unsigned kAlwaysFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
 constexpr float kMaxAgentRadius = 2.0f;
 // Around an agent's object: where to look for the mesh to stand on.
@@ -406,8 +419,12 @@ void Navigation::tick(double dtSeconds) {
                 const float allowed = std::max(kCreep, kShortPlanCreepShare * flatDistance(at, a->destination_));
                 if (flatDistance(a->destination_, im.plannedFor[a->crowdIndex_]) < allowed) {
                     // Near the end, where the crowd's own plan starts, it
-                    // plans toward where the target is now.
-                    if (ag->corridor.getPathCount() < kNearEndPolys) {
+                    // plans toward where the target is now: looked up on the
+                    // ticks it may plan on, not on every stir of the target
+                    // (a search of the mesh each, for a plan made once a
+                    // second).
+                    if (ag->corridor.getPathCount() < kNearEndPolys &&
+                        ag->targetReplanTime + 2 * dt > kCrowdReplanDelay) {
                         dtPolyRef ref = 0;
                         float nearest[3];
                         im.mesh.detourQuery()->findNearestPoly(&a->destination_.x, kTargetExtents[0], &im.filter,
@@ -440,14 +457,17 @@ void Navigation::tick(double dtSeconds) {
     // agent clear of the others near it (found by the crowd on the tick
     // before); an agent with none near follows its path, which already keeps
     // it off the walls, so it skips the sampling, and one whose nearest is
-    // far samples more coarsely.
+    // far samples more coarsely. One standing at the end of its path (arrived,
+    // or waiting where a plan that ends short ends, as monsters crowd at a
+    // shut door) has nowhere to go: the others steer round it, and separation
+    // and the crowd's collisions keep a group there apart.
     ++im.ticks;
     for (NavMeshAgent* a : im.agents) {
         if (a->crowdIndex_ < 0) continue;
         dtCrowdAgent* ag = im.crowd->getEditableAgent(a->crowdIndex_);
         unsigned flags = kAlwaysFlags;
         if ((im.ticks + static_cast<uint32_t>(a->crowdIndex_)) % kShortcutEvery == 0) flags |= DT_CROWD_OPTIMIZE_VIS;
-        if (ag->nneis > 0) {
+        if (ag->nneis > 0 && !waitingAtTheEnd(*ag)) {
             flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
             const float near = ag->params.collisionQueryRange * kNearShareOfRange;
             // The crowd sorts neighbours nearest first, by squared distance.
