@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -186,6 +189,47 @@ TEST_F(NavigationTest, AChasedTargetThatStirsEveryFrameIsReachedOnceItCanBe) {
             EXPECT_LT(flat(p, c.expected), 0.6f);
             EXPECT_LT(a->remainingDistance(), 0.6f);
         }
+    }
+}
+
+// Agents that meet: head-on, one standing where it arrived in the other's way,
+// a group sent to one spot. They never walk through each other, the walkers
+// get where they were going, and those that arrived stay near where they
+// stopped (an agent standing at the end of its path no longer samples
+// avoidance: the others must still steer round it).
+TEST_F(NavigationTest, AgentsThatMeetKeepApartAndStillArrive) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<Vec3, Vec3>> walks;  // from, to
+        float arriveWithin;                        // of the destination
+    } cases[] = {
+        {"crossing head-on", {{{-10, 0, -12}, {10, 0, -12}}, {{10, 0, -12}, {-10, 0, -12}}}, 0.6f},
+        {"one standing in the way", {{{2, 0, -12}, {2, 0, -12}}, {{-10, 0, -12}, {10, 0, -12}}}, 0.6f},
+        {"four sent to one spot",
+         {{{-10, 0, -12}, {6, 0, -12}}, {{10, 0, -10}, {6, 0, -12}}, {{6, 0, 12}, {6, 0, -12}}, {{-6, 0, 12}, {6, 0, -12}}},
+         2.0f},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<eng::NavMeshAgent*> agents;
+        for (auto& [from, to] : c.walks) {
+            eng::NavMeshAgent* a = agent(from, 5);
+            a->setDestination(to);
+            agents.push_back(a);
+        }
+        float closest = 1e9f;
+        for (int i = 0; i < 480; ++i) {
+            frames(1);
+            for (size_t j = 0; j < agents.size(); ++j)
+                for (size_t k = j + 1; k < agents.size(); ++k)
+                    closest = std::min(closest, flat(agents[j]->transform().position(), agents[k]->transform().position()));
+        }
+        // Two radii of 0.5 m apart, less a little the crowd's collisions allow.
+        EXPECT_GT(closest, 0.75f);
+        for (size_t j = 0; j < agents.size(); ++j)
+            EXPECT_LT(flat(agents[j]->transform().position(), c.walks[j].second), c.arriveWithin) << "agent " << j;
+        for (eng::NavMeshAgent* a : agents) world.destroy(&a->gameObject());
+        frames(1);
     }
 }
 
