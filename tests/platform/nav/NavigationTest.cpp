@@ -168,16 +168,19 @@ TEST_F(NavigationTest, AChasedTargetThatStirsEveryFrameIsReachedOnceItCanBe) {
         const char* what;
         Vec3 from, step;
         Vec3 expected;  // where the agent ends, on the reachable side
+        int stirs = 299;  // frames the target moves for
     } cases[] = {
         {"across the gap, strolling south", {9, 0, 3}, {0, 0, -0.02f}, {-1.5f, 0, -1}},
         {"across the gap, strolling away", {4, 0, 0}, {0.03f, 0, 0}, {-1.5f, 0, 0}},
+        // Where it stops, not where it was when last looked at.
+        {"across the gap, running north, then standing", {4, 0, -4}, {0, 0, 0.06f}, {-1.5f, 0, 2}, 100},
         {"in reach, strolling north", {-4, 0, -3}, {0, 0, 0.02f}, {-4, 0, 3}},
         {"in reach, strolling west", {-3, 0, 2}, {-0.03f, 0, 0}, {-11.97f, 0, 2}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (int i = 0; i < 300; ++i) {
-            target->transform().setPosition(c.from + c.step * static_cast<float>(std::min(i, 299)));
+            target->transform().setPosition(c.from + c.step * static_cast<float>(std::min(i, c.stirs)));
             frames(1);
         }
         const Vec3 p = a->transform().position();
