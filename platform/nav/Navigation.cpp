@@ -408,39 +408,37 @@ void Navigation::tick(double dtSeconds) {
                 }
             }
             // A plan that ends short (the target cannot be reached, a door
-            // shut between) has nothing to slide. Near its end the crowd
-            // plans again by itself, once a second, toward the target it
-            // holds (so an opened door is found): that target is kept on
-            // ours, looked up on the ticks the crowd may plan on rather than
-            // on every stir (a search of the mesh each), and nothing is
-            // planned here. Farther from the end, where the crowd does not
-            // plan, the nearest reachable point moves far less than the
-            // target does: it is planned again once the target has gone a
-            // quarter of the way between them from where it was planned for.
+            // shut between) has nothing to slide, and the nearest reachable
+            // point moves far less than the target does: it is planned again
+            // once the target has gone a quarter of the way between them from
+            // where it was planned for. Meanwhile the crowd plans again by
+            // itself when the agent nears the end of what it has (about once
+            // a second while it waits there), so an opened door is found.
             if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->partial) {
-                const bool nearEnd = ag->corridor.getPathCount() < kNearEndPolys;
-                if (nearEnd && ag->targetReplanTime + 2 * dt <= kCrowdReplanDelay) {
-                    a->destinationPending_ = true;  // looked at again on the tick it is due
-                    continue;
-                }
-                dtPolyRef ref = 0;
-                if (nearEnd) {
-                    float nearest[3];
-                    im.mesh.detourQuery()->findNearestPoly(&a->destination_.x, kTargetExtents[0], &im.filter, &ref,
-                                                           nearest);
-                    // On the polygon the plan ends on, the crowd would not
-                    // plan again: that is planned here.
-                    if (ref && ref != ag->corridor.getLastPoly()) {
-                        dtVcopy(ag->targetPos, nearest);
-                        ag->targetRef = ref;
-                        im.plannedFor[a->crowdIndex_] = a->destination_;
-                        continue;
+                const Vec3 at(ag->npos[0], ag->npos[1], ag->npos[2]);
+                const float allowed = std::max(kCreep, kShortPlanCreepShare * flatDistance(at, a->destination_));
+                if (flatDistance(a->destination_, im.plannedFor[a->crowdIndex_]) < allowed) {
+                    // Near the end, where the crowd's own plan starts, it
+                    // plans toward where the target is now: looked up on the
+                    // ticks it may plan on, not on every stir of the target
+                    // (a search of the mesh each, for a plan made once a
+                    // second). Till then the destination stays pending, so a
+                    // target that stops is looked up where it stopped.
+                    if (ag->corridor.getPathCount() < kNearEndPolys) {
+                        if (ag->targetReplanTime + 2 * dt <= kCrowdReplanDelay) {
+                            a->destinationPending_ = true;
+                            continue;
+                        }
+                        dtPolyRef ref = 0;
+                        float nearest[3];
+                        im.mesh.detourQuery()->findNearestPoly(&a->destination_.x, kTargetExtents[0], &im.filter,
+                                                               &ref, nearest);
+                        if (ref) {
+                            dtVcopy(ag->targetPos, nearest);
+                            ag->targetRef = ref;
+                        }
                     }
-                }
-                if (!ref) {
-                    const Vec3 at(ag->npos[0], ag->npos[1], ag->npos[2]);
-                    const float allowed = std::max(kCreep, kShortPlanCreepShare * flatDistance(at, a->destination_));
-                    if (flatDistance(a->destination_, im.plannedFor[a->crowdIndex_]) < allowed) continue;
+                    continue;
                 }
             }
             dtPolyRef ref = 0;
