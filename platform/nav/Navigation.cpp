@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -102,9 +104,65 @@ struct NavigationImpl {
     uint32_t ticks = 0;
     // Where each crowd slot's destination was when its plan was asked for.
     Vec3 plannedFor[kMaxAgents];
+    // Which part of the mesh each polygon is in (polygons an agent can walk
+    // between share one), by tile from tileBase.
+    std::vector<int> parts;
+    std::vector<int> tileBase;
+
+    void findParts();
+    int partOf(dtPolyRef ref) const;
 
     ~NavigationImpl() { dtFreeCrowd(crowd); }
 };
+
+void NavigationImpl::findParts() {
+    parts.clear();
+    tileBase.clear();
+    const dtNavMesh* m = mesh.detourMesh();
+    if (!m) return;
+    int total = 0;
+    for (int t = 0; t < m->getMaxTiles(); ++t) {
+        tileBase.push_back(total);
+        const dtMeshTile* tile = m->getTile(t);
+        if (tile && tile->header) total += tile->header->polyCount;
+    }
+    parts.assign(static_cast<size_t>(total), -1);
+    std::vector<std::pair<int, int>> open;
+    int next = 0;
+    for (int t = 0; t < m->getMaxTiles(); ++t) {
+        const dtMeshTile* tile = m->getTile(t);
+        if (!tile || !tile->header) continue;
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            if (parts[size_t(tileBase[size_t(t)] + p)] >= 0) continue;
+            parts[size_t(tileBase[size_t(t)] + p)] = next;
+            open.assign(1, {t, p});
+            while (!open.empty()) {
+                const auto [ct, cp] = open.back();
+                open.pop_back();
+                const dtMeshTile* ctile = m->getTile(ct);
+                for (unsigned k = ctile->polys[cp].firstLink; k != DT_NULL_LINK; k = ctile->links[k].next) {
+                    const dtPolyRef to = ctile->links[k].ref;
+                    const unsigned nt = m->decodePolyIdTile(to), np = m->decodePolyIdPoly(to);
+                    if (nt >= tileBase.size()) continue;
+                    int& part = parts[size_t(tileBase[nt]) + np];
+                    if (part >= 0) continue;
+                    part = next;
+                    open.push_back({static_cast<int>(nt), static_cast<int>(np)});
+                }
+            }
+            ++next;
+        }
+    }
+}
+
+int NavigationImpl::partOf(dtPolyRef ref) const {
+    const dtNavMesh* m = mesh.detourMesh();
+    if (!ref || !m) return -1;
+    const unsigned t = m->decodePolyIdTile(ref), p = m->decodePolyIdPoly(ref);
+    if (t >= tileBase.size()) return -1;
+    const size_t i = size_t(tileBase[t]) + p;
+    return i < parts.size() ? parts[i] : -1;
+}
 
 Navigation::Navigation() : impl_(std::make_unique<NavigationImpl>()) { impl_->agents.reserve(kMaxAgents); }
 
@@ -165,6 +223,7 @@ bool Navigation::buildFrom(const std::vector<Vec3>& vertices, const std::vector<
     // Others only at the edge of the agent's range: one ring of samples.
     oa.adaptiveRings = 1;
     im.crowd->setObstacleAvoidanceParams(kAvoidFar, &oa);
+    im.findParts();
     for (NavMeshAgent* a : im.agents) a->placeFailed_ = false;
     placeAgents();
     return true;
@@ -414,6 +473,9 @@ void Navigation::tick(double dtSeconds) {
             // where it was planned for. Meanwhile the crowd plans again by
             // itself when the agent nears the end of what it has (about once
             // a second while it waits there), so an opened door is found.
+            dtPolyRef ref = 0;
+            float nearest[3];
+            bool looked = false;
             if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->partial) {
                 const Vec3 at(ag->npos[0], ag->npos[1], ag->npos[2]);
                 const float allowed = std::max(kCreep, kShortPlanCreepShare * flatDistance(at, a->destination_));
@@ -429,8 +491,6 @@ void Navigation::tick(double dtSeconds) {
                             a->destinationPending_ = true;
                             continue;
                         }
-                        dtPolyRef ref = 0;
-                        float nearest[3];
                         im.mesh.detourQuery()->findNearestPoly(&a->destination_.x, kTargetExtents[0], &im.filter,
                                                                &ref, nearest);
                         if (ref) {
@@ -440,11 +500,26 @@ void Navigation::tick(double dtSeconds) {
                     }
                     continue;
                 }
+                // Gone farther, but still on a part of the mesh the agent
+                // cannot walk to: planned here, the plan would end short
+                // again; near the end the crowd's own plan (due within a
+                // second) finds the new nearest point, toward the target it
+                // holds, which is moved instead.
+                if (ag->corridor.getPathCount() < kNearEndPolys) {
+                    looked = true;
+                    im.mesh.detourQuery()->findNearestPoly(&a->destination_.x, kTargetExtents[0], &im.filter, &ref,
+                                                           nearest);
+                    if (ref && im.partOf(ref) != im.partOf(ag->corridor.getFirstPoly())) {
+                        dtVcopy(ag->targetPos, nearest);
+                        ag->targetRef = ref;
+                        im.plannedFor[a->crowdIndex_] = a->destination_;
+                        continue;
+                    }
+                }
             }
-            dtPolyRef ref = 0;
-            float nearest[3];
             // Far off the mesh, look from the nearest point of the mesh's bounds.
-            im.mesh.detourQuery()->findNearestPoly(&a->destination_.x, kTargetExtents[0], &im.filter, &ref, nearest);
+            if (!looked)
+                im.mesh.detourQuery()->findNearestPoly(&a->destination_.x, kTargetExtents[0], &im.filter, &ref, nearest);
             if (!ref) {
                 const Vec3 inside = im.mesh.clampToBounds(a->destination_);
                 im.mesh.detourQuery()->findNearestPoly(&inside.x, kTargetExtents[1], &im.filter, &ref, nearest);

@@ -195,6 +195,36 @@ TEST_F(NavigationTest, AChasedTargetThatStirsEveryFrameIsReachedOnceItCanBe) {
     }
 }
 
+// A monster waiting at the edge of the gap for a player across it, who then
+// steps onto its side: it sets off at once, not on its next look round.
+TEST_F(NavigationTest, ATargetThatComesIntoReachIsWalkedToAtOnce) {
+    GameObject* island = world.createObject("Map2");
+    auto* s2 = island->addComponent<eng::NavMeshSurface>();
+    box(island, {-8, -0.5f, 0}, {14, 1, 10});  // x from -15 to -1
+    box(island, {9, -0.5f, 0}, {12, 1, 10});   // x from 3 to 15
+    frames(1);
+    ASSERT_TRUE(s2->built);
+    for (int wait : {300, 320, 340, 360}) {
+        SCOPED_TRACE(wait);
+        eng::NavMeshAgent* a = agent({-12, 0, -4}, 6);
+        GameObject* target = world.createObject("Player");
+        auto* follower = a->gameObject().addComponent<eng::DestinationFollower>();
+        follower->target = &target->transform();
+        for (int i = 0; i < wait; ++i) {
+            target->transform().setPosition({9, 0, 3 - 0.02f * static_cast<float>(i)});
+            frames(1);
+        }
+        const Vec3 waited = a->transform().position();
+        ASSERT_GT(waited.x, -2.5f);
+        target->transform().setPosition({-9, 0, waited.z});
+        frames(15);
+        EXPECT_LT(a->transform().position().x, waited.x - 0.5f);
+        world.destroy(&a->gameObject());
+        world.destroy(target);
+        frames(1);
+    }
+}
+
 // Agents that meet: head-on, one standing where it arrived in the other's way,
 // a group sent to one spot. They never walk through each other, the walkers
 // get where they were going, and those that arrived stay near where they
