@@ -46,9 +46,10 @@ float flatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, 
 constexpr float kAtEndRadii = 4.0f;
 
 bool waitingAtTheEnd(const dtCrowdAgent& ag) {
-    if (ag.targetState != DT_CROWDAGENT_TARGET_VALID || ag.ncorners != 1 ||
-        !(ag.cornerFlags[0] & DT_STRAIGHTPATH_END))
-        return false;
+    if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) return false;
+    // No corner left: it stands on the end itself.
+    if (ag.ncorners == 0) return true;
+    if (ag.ncorners != 1 || !(ag.cornerFlags[0] & DT_STRAIGHTPATH_END)) return false;
     const float r = ag.params.radius * kAtEndRadii;
     return dtVdist2DSqr(ag.npos, ag.cornerVerts) < r * r;
 }
