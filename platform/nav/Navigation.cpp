@@ -41,16 +41,17 @@ constexpr int kNearEndPolys = 10;
 // ... and once this many seconds have passed since its last plan.
 constexpr float kCrowdReplanDelay = 1.0f;
 float flatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-// Within this many of its radii of the end of its path, with the end the next
-// corner, an agent counts as standing there.
-constexpr float kAtEndRadii = 4.0f;
+// With the end of its path the next corner, an agent counts as standing there
+// within the crowd's slow-down zone of it (two radii), and, where a plan that
+// ends short ends (a group pressing at a shut door), within twice that.
+constexpr float kAtEndRadii = 2.0f, kAtShortEndRadii = 4.0f;
 
 bool waitingAtTheEnd(const dtCrowdAgent& ag) {
     if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) return false;
     // No corner left: it stands on the end itself.
     if (ag.ncorners == 0) return true;
     if (ag.ncorners != 1 || !(ag.cornerFlags[0] & DT_STRAIGHTPATH_END)) return false;
-    const float r = ag.params.radius * kAtEndRadii;
+    const float r = ag.params.radius * (ag.partial ? kAtShortEndRadii : kAtEndRadii);
     return dtVdist2DSqr(ag.npos, ag.cornerVerts) < r * r;
 }
 constexpr unsigned kAlwaysFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
