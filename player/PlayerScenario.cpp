@@ -112,10 +112,11 @@ eng::ScenarioStatus checkReach(const std::vector<std::string>& args) {
 }
 
 // A standing place `dist` from the target with the floor under it, room for
-// the player and nothing between the eye and the target; sixteen sides are
-// tried, the one facing where the player stands first.
+// the player, the target within the look's pitch limits and nothing between
+// the eye and the target; sixteen sides are tried, the one facing where the
+// player stands first.
 bool standingPlace(eng::World& w, const eng::GameObject& target, const eng::GameObject& player, float dist,
-                   float eyeHeight, eng::Vec3& out) {
+                   float eyeHeight, eng::Vec2 pitchRange, eng::Vec3& out) {
     eng::PhysicsWorld& ph = eng::PhysicsWorld::of(w);
     const eng::Vec3 at = aimPoint(target);
     const eng::Vec3 from = player.transform().position() - at;
@@ -140,6 +141,8 @@ bool standingPlace(eng::World& w, const eng::GameObject& target, const eng::Game
         if (blocked) continue;
         const eng::Vec3 eye = feet + eng::Vec3(0, eyeHeight, 0);
         const eng::Vec3 toward = at - eye;
+        const float pitch = glm::degrees(std::atan2(-toward.y, std::sqrt(toward.x * toward.x + toward.z * toward.z)));
+        if (pitch < pitchRange.x || pitch > pitchRange.y) continue;
         const float len = glm::length(toward);
         if (len > 0.01f && ph.raycast({eye, toward / len}, len + 1, hit) &&
             !within(&hit.collider->gameObject(), target) && !within(&hit.collider->gameObject(), player))
@@ -196,7 +199,12 @@ const bool registered = [] {
         if (!cam || !cam->camTarget) return eng::ScenarioStatus::failed("reach: there is no player camera");
         const float eyeHeight = cam->camTarget->position().y - p->transform().position().y;
         eng::Vec3 feet;
-        if (!standingPlace(r.world(), *target, p->gameObject(), static_cast<float>(dist), eyeHeight, feet))
+        // A high door seen from too near needs more than the look allows: step back until it fits.
+        bool found = false;
+        const eng::Vec2 pitchRange(cam->minCamAngle, cam->maxCamAngle);
+        for (float d = static_cast<float>(dist); !found && d <= static_cast<float>(dist) + 6; d += 1)
+            found = standingPlace(r.world(), *target, p->gameObject(), d, eyeHeight, pitchRange, feet);
+        if (!found)
             return eng::ScenarioStatus::failed("reach: no clear place to stand near \"" + args[0] + "\"");
         p->teleport(feet + eng::Vec3(0, 0.1f, 0));
         aimAt(*cam, feet + eng::Vec3(0, 0.1f + eyeHeight, 0), aimPoint(*target));
