@@ -4,7 +4,9 @@
 // home. Each run is the real program from its start, with a preference file
 // of its own that does not exist yet. Prints how many times faster than real
 // time the chapter plays (goal: 500 or more) and the peak resident memory of
-// the process (goal for a headless chapter run: 64 MB or less).
+// the process (goal for a headless chapter run: 64 MB or less). For scale,
+// the same start-up to the home screen alone: what every run pays before
+// play (scenes, sounds, pictures), whatever the script.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/Program.h"
@@ -28,7 +31,9 @@ double peakResidentMb() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-void BM_ChapterHeadless(benchmark::State& state) {
+// Runs `scenario` as the program does, headless from a fresh installation,
+// once per iteration; the game and real seconds summed over the runs.
+void playScript(benchmark::State& state, const std::string& scenario, const char* what) {
     eng::Log::setEchoLevel(eng::LogLevel::Error);
     const fs::path dir = fs::temp_directory_path() / ("keycard-bench-chapter-" + std::to_string(::getpid()));
     double gameSeconds = 0, realSeconds = 0;
@@ -40,7 +45,7 @@ void BM_ChapterHeadless(benchmark::State& state) {
         o.headless = true;
         o.data = std::string(KEYCARD_SOURCE_DIR) + "/assets";
         o.prefs = (dir / "prefs.json").string();
-        o.scenario = std::string(KEYCARD_SOURCE_DIR) + "/tests/app/data/chapter.scenario";
+        o.scenario = scenario;
         o.seedGiven = true;
         o.seed = 1;
         const auto t0 = std::chrono::steady_clock::now();
@@ -50,7 +55,7 @@ void BM_ChapterHeadless(benchmark::State& state) {
         gameSeconds += program.world().time().realtimeSinceStartup;
         ++runs;
         if (status != 0) {
-            state.SkipWithError("the chapter script did not play to its end (run tests/app/data/chapter.scenario)");
+            state.SkipWithError(("the script did not play to its end: " + scenario).c_str());
             break;
         }
     }
@@ -60,10 +65,22 @@ void BM_ChapterHeadless(benchmark::State& state) {
     state.counters["game_seconds"] = gameSeconds / runs;
     state.counters["times_real_time"] = ratio;
     state.counters["peak_rss_mb"] = peakResidentMb();
-    std::printf("bench_chapter: %.1f s of game time in %.3f s: %.0f times real time; peak resident %.1f MB\n",
-                gameSeconds / runs, realSeconds / runs, ratio, peakResidentMb());
+    std::printf("bench_chapter: %s: %.1f s of game time in %.3f s: %.0f times real time; peak resident %.1f MB\n",
+                what, gameSeconds / runs, realSeconds / runs, ratio, peakResidentMb());
+}
+
+void BM_ChapterHeadless(benchmark::State& state) {
+    playScript(state, std::string(KEYCARD_SOURCE_DIR) + "/tests/app/data/chapter.scenario", "the chapter");
 }
 BENCHMARK(BM_ChapterHeadless)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_StartUpToHome(benchmark::State& state) {
+    const fs::path script = fs::temp_directory_path() / ("keycard-bench-home-" + std::to_string(::getpid()) + ".scenario");
+    std::ofstream(script) << "wait 3.3\nexpect screen == HomeUI\n";
+    playScript(state, script.string(), "start-up to the home screen");
+    fs::remove(script);
+}
+BENCHMARK(BM_StartUpToHome)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
