@@ -2,6 +2,7 @@
 # make test : installs what is missing, builds, and runs every test
 # make maps : writes the map templates and pictures from assets/maps
 # make fuzz : builds the fuzz targets with clang and runs each FUZZ_SECONDS (default 60)
+# make fuzz-short : the same from the sanitized test build (CI runs it after test-sanitize)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -10,7 +11,7 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: all setup build play test test-sanitize fuzz bench maps format clean
+.PHONY: all setup build play test test-sanitize fuzz fuzz-short bench maps format clean
 
 all: build
 
@@ -27,8 +28,15 @@ play: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The sanitized build is clang's, so it also makes the fuzz targets:
+# FUZZ_SECONDS=N make fuzz-short then fuzzes each from it for N seconds.
+SANITIZE_FLAGS = -DKEYCARD_SANITIZE=ON -DKEYCARD_BENCH=OFF -DKEYCARD_WERROR=ON
 test-sanitize:
-	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DKEYCARD_SANITIZE=ON -DKEYCARD_BENCH=OFF -DKEYCARD_WERROR=ON"
+	@CC=clang CXX=clang++ $(MAKE) test BUILD=build-asan CMAKE_FLAGS="$(SANITIZE_FLAGS)"
+
+fuzz-short: setup
+	@CC=clang CXX=clang++ cmake -S . -B build-asan $(SANITIZE_FLAGS) >/dev/null
+	@JOBS=$(JOBS) FUZZ_BUILD=build-asan FUZZ_CONFIGURED=1 tools/fuzz $(FUZZ_SECONDS)
 
 FUZZ_SECONDS ?= 60
 fuzz:

@@ -10,6 +10,7 @@
 #include "platform/Assert.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/ShapePainter.h"
+#include "platform/render/SurfacePainter.h"
 
 namespace eng {
 
@@ -110,6 +111,7 @@ bool generate(Texture& t, const nlohmann::json& j, std::string& error) {
         if (!error.empty()) return false;
         return ShapePainter::paint(t, j.value("shapes", nlohmann::json::array()), error);
     }
+    if (type == "surface") return SurfacePainter::paint(t, j, seedParam, error);
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
