@@ -9,7 +9,9 @@
 //   reach PATH [METRES] put the player on the floor that far (2.5 by
 //                      default) from PATH, on a side with a clear view of
 //                      it, and turn the view to it: a script uses an item
-//                      by name wherever the map puts it
+//                      by name wherever the map puts it. While the drone is
+//                      steered it is the drone that goes, in the air, level
+//                      with PATH
 // and two subjects that only read, so walks and looks can be measured:
 //   expect position PATH y > 0.5     world position of an object (x, y or z;
 //                                    without an axis "x,y,z"); with
@@ -116,7 +118,7 @@ eng::ScenarioStatus checkReach(const std::vector<std::string>& args) {
 // the eye and the target; sixteen sides are tried, the one facing where the
 // player stands first.
 bool standingPlace(eng::World& w, const eng::GameObject& target, const eng::GameObject& player, float dist,
-                   float eyeHeight, eng::Vec2 pitchRange, eng::Vec3& out) {
+                   float eyeHeight, eng::Vec2 pitchRange, bool flying, eng::Vec3& out) {
     eng::PhysicsWorld& ph = eng::PhysicsWorld::of(w);
     const eng::Vec3 at = aimPoint(target);
     const eng::Vec3 from = player.transform().position() - at;
@@ -131,11 +133,14 @@ bool standingPlace(eng::World& w, const eng::GameObject& target, const eng::Game
         if (ph.raycast({mid + side * 0.3f, side}, dist, hit) && !within(&hit.collider->gameObject(), player) &&
             !within(&hit.collider->gameObject(), target))
             continue;
-        const eng::Vec3 over = at + side * dist + eng::Vec3(0, 1.0f, 0);
-        if (!ph.raycast({over, {0, -1, 0}}, 8, hit)) continue;
-        const eng::Vec3 feet = hit.point;
+        eng::Vec3 feet = at + side * dist - eng::Vec3(0, eyeHeight, 0);
+        if (!flying) {
+            if (!ph.raycast({at + side * dist + eng::Vec3(0, 1.0f, 0), {0, -1, 0}}, 8, hit)) continue;
+            feet = hit.point;
+        }
         touching.clear();
-        ph.overlapSphere(feet + eng::Vec3(0, 1.0f, 0), 0.45f, eng::kDefaultRaycastLayers, touching);
+        ph.overlapSphere(flying ? feet + eng::Vec3(0, eyeHeight, 0) : feet + eng::Vec3(0, 1.0f, 0), 0.45f,
+                         eng::kDefaultRaycastLayers, touching);
         bool blocked = false;
         for (eng::Collider* c : touching) blocked |= !within(&c->gameObject(), player);
         if (blocked) continue;
@@ -194,20 +199,28 @@ const bool registered = [] {
         if (args.size() == 2) eng::scenarioNumber(args[1], dist);
         eng::GameObject* target = r.world().find(args[0]);
         if (!target) return eng::ScenarioStatus::failed("reach: no object \"" + args[0] + "\"");
+        GameController* gc = GameController::ins.get();
         PlayerMovement* p = currentPlayer();
-        SetCamControl* cam = p ? p->setCamControl.get() : nullptr;
-        if (!cam || !cam->camTarget) return eng::ScenarioStatus::failed("reach: there is no player camera");
-        const float eyeHeight = cam->camTarget->position().y - p->transform().position().y;
+        const bool flying = gc && gc->moveDrone && gc->droneObject;
+        eng::GameObject* body = flying ? gc->droneObject.get() : p ? &p->gameObject() : nullptr;
+        SetCamControl* cam = flying ? body->getComponent<SetCamControl>() : p ? p->setCamControl.get() : nullptr;
+        if (!body || !cam || !cam->camTarget)
+            return eng::ScenarioStatus::failed(flying ? "reach: the drone has no camera" : "reach: there is no player camera");
+        const float eyeHeight = cam->camTarget->position().y - body->transform().position().y;
         eng::Vec3 feet;
         // A high door seen from too near needs more than the look allows: step back until it fits.
         bool found = false;
         const eng::Vec2 pitchRange(cam->minCamAngle, cam->maxCamAngle);
         for (float d = static_cast<float>(dist); !found && d <= static_cast<float>(dist) + 6; d += 1)
-            found = standingPlace(r.world(), *target, p->gameObject(), d, eyeHeight, pitchRange, feet);
+            found = standingPlace(r.world(), *target, *body, d, eyeHeight, pitchRange, flying, feet);
         if (!found)
             return eng::ScenarioStatus::failed("reach: no clear place to stand near \"" + args[0] + "\"");
-        p->teleport(feet + eng::Vec3(0, 0.1f, 0));
-        aimAt(*cam, feet + eng::Vec3(0, 0.1f + eyeHeight, 0), aimPoint(*target));
+        const eng::Vec3 lift(0, flying ? 0.0f : 0.1f, 0);
+        if (flying)
+            body->transform().setPosition(feet);
+        else
+            p->teleport(feet + lift);
+        aimAt(*cam, feet + lift + eng::Vec3(0, eyeHeight, 0), aimPoint(*target));
         return eng::ScenarioStatus::ok();
     }, checkReach);
     reg.addSubject("position", [](eng::ScenarioRunner& r, const std::vector<std::string>& args,
