@@ -14,6 +14,11 @@
 
 namespace eng {
 
+struct Texture::Pending {
+    nlohmann::json description;
+    uint32_t seed = 0;
+};
+
 namespace {
 
 std::atomic<uint64_t> gNextSerial{1};
@@ -111,7 +116,12 @@ bool generate(Texture& t, const nlohmann::json& j, std::string& error) {
         if (!error.empty()) return false;
         return ShapePainter::paint(t, j.value("shapes", nlohmann::json::array()), error);
     }
-    if (type == "surface") return SurfacePainter::paint(t, j, seedParam, error);
+    if (type == "surface") {
+        // The wear is costly to paint: checked now, painted when first drawn.
+        if (!SurfacePainter::check(j, error)) return false;
+        t.defer(w, h, std::make_unique<Texture::Pending>(Texture::Pending{j, seedParam}));
+        return true;
+    }
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -163,10 +173,36 @@ bool generate(Texture& t, const nlohmann::json& j, std::string& error) {
 
 Texture::Texture() : serial_(gNextSerial++) {}
 
+Texture::~Texture() = default;
+
+void Texture::defer(int width, int height, std::unique_ptr<Pending> paint) {
+    ENG_ASSERT(width > 0 && height > 0 && paint, "a deferred texture needs its size and description");
+    width_ = width;
+    height_ = height;
+    pixels_.clear();
+    pending_ = std::move(paint);
+    ++version_;
+}
+
+void Texture::paintPending() const {
+    const std::unique_ptr<Pending> paint = std::move(pending_);
+    auto& self = const_cast<Texture&>(*this);
+    // The picture is the one the texture stood for all along: its version
+    // stays, so a renderer that read the version first uploads it only once.
+    const uint32_t version = version_;
+    self.reset(width_, height_, Color::black());
+    std::string error;
+    const bool ok = SurfacePainter::paint(self, paint->description, paint->seed, error);
+    ENG_ASSERT(ok, "a surface checked at load failed to paint");
+    (void)ok;
+    self.version_ = version;
+}
+
 Texture::Texture(int width, int height, Color fill) : serial_(gNextSerial++) { reset(width, height, fill); }
 
 void Texture::reset(int width, int height, Color fill) {
     ENG_ASSERT(width >= 0 && height >= 0, "negative texture size");
+    pending_.reset();
     width_ = width;
     height_ = height;
     pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -176,6 +212,7 @@ void Texture::reset(int width, int height, Color fill) {
 }
 
 void Texture::setPixel(int x, int y, Color c) {
+    if (pending_) paintPending();
     ENG_ASSERT(x >= 0 && y >= 0 && x < width_ && y < height_, "pixel outside the texture");
     size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
     pixels_[i] = toByte(c.r);
@@ -186,6 +223,7 @@ void Texture::setPixel(int x, int y, Color c) {
 }
 
 Color Texture::getPixel(int x, int y) const {
+    if (pending_) paintPending();
     ENG_ASSERT(x >= 0 && y >= 0 && x < width_ && y < height_, "pixel outside the texture");
     size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
     return {pixels_[i] / 255.0f, pixels_[i + 1] / 255.0f, pixels_[i + 2] / 255.0f, pixels_[i + 3] / 255.0f};
