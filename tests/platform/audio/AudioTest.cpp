@@ -12,6 +12,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/scenario/ScenarioRunner.h"
 
 namespace {
 
@@ -440,6 +441,36 @@ TEST(AudioDeviceTest, PlacedSourcesSetTheirChannelsVolume) {
     EXPECT_EQ(Mix_Volume(near->mainChannel, -1), MIX_MAX_VOLUME);
     EXPECT_EQ(Mix_Volume(plain->mainChannel, -1), MIX_MAX_VOLUME);
     sys->closeDevice();
+}
+
+// Scripts read what the listener hears of a source by the object's path.
+TEST_F(AudioTest, ScenariosReadHowASourceIsHeard) {
+    world.createObject("Ears")->addComponent<eng::AudioListener>();
+    obj->transform().setPosition({0, 0, -10});
+    src->spatialBlend = 1;
+    src->minDistance = 2;
+    src->setClip(second);
+    src->loop = true;
+    src->play();
+    eng::ScenarioRunner runner(world);
+    struct Case {
+        const char* script;
+        eng::ScenarioStatus::Code code;
+        const char* says;
+    } cases[] = {
+        {"frames 1\nexpect heard Speaker gain < 0.5\nexpect heard Speaker gain > 0\nexpect heard Speaker pan == 0\n",
+         eng::ScenarioStatus::Ok, ""},
+        {"expect heard Speaker pan > 0.5\n", eng::ScenarioStatus::Failed, "expected"},
+        {"expect heard Nobody gain == 1\n", eng::ScenarioStatus::Failed, "no object at \"Nobody\""},
+        {"expect heard Ears gain == 1\n", eng::ScenarioStatus::Failed, "has no AudioSource"},
+        {"expect heard Speaker loudness == 1\n", eng::ScenarioStatus::Bad, "usage: expect heard PATH gain|pan"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        eng::ScenarioStatus st = runner.runText(c.script, "t.scenario");
+        EXPECT_EQ(st.code, c.code) << st.message;
+        EXPECT_NE(st.message.find(c.says), std::string::npos) << st.message;
+    }
 }
 
 }  // namespace
