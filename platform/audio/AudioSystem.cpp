@@ -52,7 +52,12 @@ bool AudioSystem::openDevice() {
     std::string why;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
-    } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    } else if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
+        // The game's sounds are all mono at 22050 Hz. The mixer keeps that
+        // rate, so a sound is not held at twice its samples again, but mixes
+        // in stereo: creatures' voices are panned to the side they come from,
+        // and a mono mixer cannot pan. Each sound is held at twice its bytes
+        // as loaded (a 44100 Hz stereo mixer held four times).
         why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {

@@ -68,7 +68,10 @@ std::string cornerWalks(const std::vector<Room>& rooms) {
     constexpr float kSpeed = 15, kRadius = 0.5f, kSlack = 3;
     std::string s =
         "wait 3.3\npointer down 340 300\npointer up\nexpect screen == GamePlay\n"
-        "pointer down 800 300\npointer up\nkey Z\n";
+        "pointer down 800 300\npointer up\nkey Z\n"
+        // The Trask's second look hides the stick, and the keys stop with it:
+        // these walks are about the walls, so its zone is out of the way.
+        "active Map1/TraskWatches false\n";
     auto num = [](float v) {
         char b[32];
         std::snprintf(b, sizeof b, "%.2f", static_cast<double>(v));

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -169,15 +170,19 @@ TEST(SteadyState, AStoreThatCannotBeWrittenCostsNothingBetweenRetries) {
     eng::Log::setEchoLevel(eng::LogLevel::Error);
     const std::string blocker = ::testing::TempDir() + "keycard-alloc-blocker-" + std::to_string(::getpid());
     std::ofstream(blocker) << "a plain file";
-    eng::World w;
-    w.prefs().open(blocker + "/prefs.json");  // under a plain file no folder can be made
-    w.prefs().setInt("Level", 1);
-    w.step(1.0 / 60);
-    ASSERT_TRUE(w.prefs().failing());
-    allocationsOver(w, 10);  // the input's first events
-    EXPECT_EQ(allocationsOver(w, 30), 0u);
-    EXPECT_TRUE(w.prefs().dirty()) << "still waiting to be written";
-    std::remove(blocker.c_str());
+    {
+        eng::World w;
+        w.prefs().open(blocker + "/prefs.json");  // under a plain file no folder can be made
+        w.prefs().setInt("Level", 1);
+        w.step(1.0 / 60);
+        ASSERT_TRUE(w.prefs().failing());
+        allocationsOver(w, 10);  // the input's first events
+        EXPECT_EQ(allocationsOver(w, 30), 0u);
+        EXPECT_TRUE(w.prefs().dirty()) << "still waiting to be written";
+    }
+    // Only once the world (and its last try at writing) is gone: removed any
+    // earlier, the blocker lets that try make a folder in its place.
+    std::filesystem::remove_all(blocker);
 }
 
 // A line logged regularly in play (an advertisement interval's debug line)
