@@ -351,3 +351,45 @@ TEST_F(NavigationTest, AMapWithNothingWalkableWarnsAndBuildsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The floor's outline and the wall's outline come back as closed loops lying
+// where walking ends: the floor's edge and the wall's sides, kept an agent's
+// radius off, never across open floor.
+TEST_F(NavigationTest, TheMeshsBoundaryOutlinesTheFloorAndTheWall) {
+    std::vector<eng::NavEdge> edges;
+    nav->mesh().boundaryEdges(edges);
+    ASSERT_FALSE(edges.empty());
+    const float r = nav->mesh().settings().agentRadius;
+    const float slack = nav->mesh().settings().cellSize * 2;
+    float outline = 0, aroundWall = 0;
+    for (const eng::NavEdge& e : edges) {
+        const Vec3 mid = (e.a + e.b) * 0.5f;
+        EXPECT_NEAR(mid.y, 0, 0.3f);
+        const bool onOutline = std::max(std::fabs(mid.x), std::fabs(mid.z)) > 15 - r - slack;
+        const bool byWall = std::fabs(mid.x) < 0.5f + r + slack && std::fabs(mid.z) < 8 + r + slack;
+        EXPECT_TRUE(onOutline || byWall) << "an edge across open floor at " << mid.x << ", " << mid.z;
+        (onOutline ? outline : aroundWall) += flat(e.a, e.b);
+    }
+    EXPECT_NEAR(outline, 4 * (30 - 2 * r), 4 * 2 * slack);
+    EXPECT_NEAR(aroundWall, 2 * (1 + 2 * r) + 2 * (16 + 2 * r), 4 * 2 * slack);
+
+    // Every corner is where one edge ends and the next begins.
+    for (const eng::NavEdge& e : edges) {
+        int starts = 0, ends = 0;
+        for (const eng::NavEdge& f : edges) {
+            starts += glm::length(f.a - e.b) < 1e-4f;
+            ends += glm::length(f.b - e.a) < 1e-4f;
+        }
+        EXPECT_EQ(starts, 1);
+        EXPECT_EQ(ends, 1);
+    }
+
+    const size_t before = edges.size();
+    eng::NavMesh none;
+    none.boundaryEdges(edges);  // no mesh: nothing added
+    EXPECT_EQ(edges.size(), before);
+}
+
+}  // namespace
