@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -64,6 +65,17 @@ struct Room {
 // takes, then as long straight back. The player must end each leg on the
 // floor, inside the room, near where it was going: a wall let through, a
 // hole in the floor or a prop that catches the capsule all fail the leg.
+// printf-checked, so every line's format is a literal the compiler can see.
+__attribute__((format(printf, 2, 3))) void appendLine(std::string& s, const char* fmt, ...) {
+    char line[200];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(line, sizeof line, fmt, args);
+    va_end(args);
+    s += line;
+    s += '\n';
+}
+
 std::string wallWalks(const std::vector<Room>& rooms) {
     constexpr float kSpeed = 15, kRadius = 0.6f, kSlack = 3;
     // The snail is left asleep: its wake zone by the boiler room's door would
@@ -71,12 +83,6 @@ std::string wallWalks(const std::vector<Room>& rooms) {
     std::string s =
         "wait 3.3\npointer down 640 300\npointer up\nexpect screen == GamePlay\nkey Z\n"
         "active Map2/SnailWake false\n";
-    char line[200];
-    auto add = [&](const char* fmt, auto... v) {
-        std::snprintf(line, sizeof line, fmt, v...);
-        s += line;
-        s += '\n';
-    };
     for (const Room& r : rooms) {
         s += std::string("# ") + r.name + "\n";
         const auto [sx, sz] = r.from;
@@ -86,21 +92,21 @@ std::string wallWalks(const std::vector<Room>& rooms) {
             const float tz = std::clamp(z, z0 + kRadius, z1 - kRadius);
             const float dx = tx - sx, dz = tz - sz;
             const float t = std::hypot(dx, dz) / kSpeed;
-            add("goto %s\nwait 0.4\nlook 0 %.1f\nhold W %.2f", r.start, std::atan2(dx, dz) * 57.29578f, t + 0.3f);
-            add("expect position Player y > -0.1\nexpect position Player y < 0.3");
-            add("expect position Player x > %.2f\nexpect position Player x < %.2f", std::fmax(tx - kSlack, x0),
+            appendLine(s, "goto %s\nwait 0.4\nlook 0 %.1f\nhold W %.2f", r.start, std::atan2(dx, dz) * 57.29578f, t + 0.3f);
+            appendLine(s, "expect position Player y > -0.1\nexpect position Player y < 0.3");
+            appendLine(s, "expect position Player x > %.2f\nexpect position Player x < %.2f", std::fmax(tx - kSlack, x0),
                 std::fmin(tx + kSlack, x1));
-            add("expect position Player z > %.2f\nexpect position Player z < %.2f", std::fmax(tz - kSlack, z0),
+            appendLine(s, "expect position Player z > %.2f\nexpect position Player z < %.2f", std::fmax(tz - kSlack, z0),
                 std::fmin(tz + kSlack, z1));
-            add("hold S %.2f", t);
-            add("expect position Player x > %.2f\nexpect position Player x < %.2f", std::fmin(sx, tx) - kSlack,
+            appendLine(s, "hold S %.2f", t);
+            appendLine(s, "expect position Player x > %.2f\nexpect position Player x < %.2f", std::fmin(sx, tx) - kSlack,
                 std::fmax(sx, tx) + kSlack);
-            add("expect position Player z > %.2f\nexpect position Player z < %.2f", std::fmin(sz, tz) - kSlack,
+            appendLine(s, "expect position Player z > %.2f\nexpect position Player z < %.2f", std::fmin(sz, tz) - kSlack,
                 std::fmax(sz, tz) + kSlack);
-            add("expect position Player y > -0.1");
+            appendLine(s, "expect position Player y > -0.1");
         }
     }
-    add("expect log count \"The snail caught the player\" == 0");
+    appendLine(s, "expect log count \"The snail caught the player\" == 0");
     return s;
 }
 
