@@ -2,6 +2,8 @@
 # make test : installs what is missing, builds, and runs every test
 # make maps : writes the map templates and pictures from assets/maps
 # make fuzz : builds the fuzz targets with clang and runs each FUZZ_SECONDS (default 60)
+# make web : installs what is missing, builds the page for the browser into build-web/site
+# make serve-web : builds the page and serves it on localhost (WEB_PORT, default 8000)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -10,7 +12,14 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: all setup build play test test-sanitize fuzz bench maps format clean
+# The web build: WEB=off leaves it out of make test (its test then says it
+# was skipped); the libraries' web builds are shared by every clone.
+WEB ?= on
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+WEB_JOBS ?= $(JOBS)
+
+.PHONY: all setup build play test test-sanitize fuzz bench maps format clean web serve-web bench-web
 
 all: build
 
@@ -24,11 +33,31 @@ build: setup
 play: build
 	$(BUILD)/keycard --data assets $(ARGS)
 
+ifeq ($(WEB),off)
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && KEYCARD_WEB=off ctest --output-on-failure -j $(JOBS)
+else
+test: build web
+	cd $(BUILD) && KEYCARD_WEB_SITE=$(CURDIR)/$(WEB_BUILD)/site ctest --output-on-failure -j $(JOBS)
+endif
 
+# The page is not what the sanitizers look at: its test runs in make test.
 test-sanitize:
-	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DKEYCARD_SANITIZE=ON -DKEYCARD_BENCH=OFF -DKEYCARD_WERROR=ON"
+	@$(MAKE) test WEB=off BUILD=build-asan CMAKE_FLAGS="-DKEYCARD_SANITIZE=ON -DKEYCARD_BENCH=OFF -DKEYCARD_WERROR=ON"
+
+# The sounds come from the desktop build's own tool, so it goes first.
+web: build
+	@tools/setup-web
+	@libs=$$(JOBS=$(WEB_JOBS) tools/web-libs) && \
+	  JOBS=$(JOBS) tools/web-env emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	    -DKEYCARD_WEB_LIBS="$$libs" $(CMAKE_FLAGS) >/dev/null && \
+	  JOBS=$(JOBS) tools/web-env cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve-web: web
+	node web/serve.mjs $(WEB_BUILD)/site $(WEB_PORT)
+
+bench-web: web
+	node bench/web/page_bench.mjs $(WEB_BUILD)/site
 
 FUZZ_SECONDS ?= 60
 fuzz:
@@ -47,4 +76,4 @@ format:
 	  -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz $(WEB_BUILD)
