@@ -76,6 +76,7 @@ target_link_options(keycard PRIVATE
   # file: their names start with a dollar sign, which make would take).
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json"
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets" "SHELL:--exclude-file */maps/*"
   "SHELL:--preload-file ${FONT}@${FONT}"
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"

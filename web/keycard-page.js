@@ -97,4 +97,13 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     var p = Module._keycard_state();
     return p ? JSON.parse(UTF8ToString(p)) : null;
   };
+  // An `expect ...` line of a scenario script: '' when it holds, else why not.
+  Module.keycardCheck = function (line) {
+    if (!Module._keycard_check) return 'the program has not started';
+    var n = lengthBytesUTF8(line) + 1, p = _malloc(n);
+    stringToUTF8(line, p, n);
+    var why = UTF8ToString(Module._keycard_check(p));
+    _free(p);
+    return why;
+  };
 })();

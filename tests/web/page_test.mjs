@@ -1,6 +1,6 @@
 // The page in a phone-sized headless Chromium, as a player meets it: it
 // loads, shows the home screen, a tap on the play button starts the intro,
-// and the progress the game saved is still there after a reload; a damaged
+// skipping it lands in play where a finger on the stick walks, and the progress the game saved is still there after a reload; a damaged
 // store is set aside and the game starts from defaults.
 //   KEYCARD_WEB_SITE  the built page (default build-web/site)
 //   KEYCARD_WEB_SHOTS a folder for the screenshots it takes (optional)
@@ -9,7 +9,7 @@ import { join, dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from '../../web/serve.mjs';
 import { Browser } from '../../web/chromium.mjs';
-import { playButton } from './layout.mjs';
+import { playButton, skipIntroButton } from './layout.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = process.env.KEYCARD_WEB_SITE || resolve(here, '../../build-web/site');
@@ -57,6 +57,22 @@ try {
   const after = await browser.evaluate('(() => { const s = Module.keycardState(); return [s.screen, s.time]; })()');
   check(after[0] === 'IntroUI' && after[1] > t0 + 1, `the intro plays (game time ${t0.toFixed(2)} -> ${after[1].toFixed(2)} s)`);
   await shot('intro.png');
+
+  // In play, a finger on the left half is the stick: the player walks while
+  // it is held and stops when it lets go.
+  await browser.tap(...skipIntroButton(W, H));
+  await browser.waitFor(`(${screenOf}) === 'GamePlay'`, 10, 'play after skipping the intro');
+  await new Promise((r) => setTimeout(r, 1000));
+  const [sx, sy] = [W * 0.25, H * 0.55];
+  await browser.touch('touchStart', sx, sy);
+  for (let i = 1; i <= 6; i++) await browser.touch('touchMove', sx, sy - 8 * i);
+  await new Promise((r) => setTimeout(r, 400));
+  const walking = await browser.evaluate(`Module.keycardCheck('expect field Player move != 0,0.1,0')`);
+  await shot('play.png');
+  await browser.touch('touchEnd');
+  await new Promise((r) => setTimeout(r, 400));
+  const stopped = await browser.evaluate(`Module.keycardCheck('expect field Player move == 0,0.1,0')`);
+  check(walking === '' && stopped === '', `the stick walks by touch and lets go${walking}${stopped}`);
   check(errors().length === 0, 'nothing went wrong in the page' + errors().map((e) => '\n  ' + e.text).join(''));
 
   // The store was written back to the browser's storage: a reload reads it.
