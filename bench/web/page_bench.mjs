@@ -3,9 +3,12 @@
 // from localhost), and the frames a second of play (goal: 60), in a phone's
 // window held upright and on its side.
 //   node bench/web/page_bench.mjs SITE_DIR [SECONDS_OF_PLAY]      (make bench-web)
+// KEYCARD_WEB_SHOTS names a folder for a picture of each window's play.
+import { writeFileSync, mkdirSync } from 'node:fs';
+import { join } from 'node:path';
 import { serve } from '../../web/serve.mjs';
 import { Browser } from '../../web/chromium.mjs';
-import { playButton, skipIntroButton } from '../../tests/web/layout.mjs';
+import { onPicture, playButton, skipIntroButton } from '../../tests/web/layout.mjs';
 
 const site = process.argv[2] || 'build-web/site';
 const seconds = Number(process.argv[3] || 10);
@@ -27,12 +30,16 @@ for (const [w, h] of [[390, 844], [844, 390]]) {
     await b.waitFor(`${screenOf} === 'GamePlay'`, 30, 'play');
     await sleep(1000);
     // Play: walking forward on the stick while the frames are counted.
-    const [sx, sy] = [w * 0.2, h * 0.75];
+    const [sx, sy] = onPicture(w, h, 300, 520);
     await b.touch('touchStart', sx, sy);
-    await b.touch('touchMove', sx, sy - 40);
+    for (let i = 1; i <= 5; i++) await b.touch('touchMove', sx, sy - 10 * i);
     const f0 = await b.evaluate('[Module.keycardFrames, performance.now()]');
     await sleep(seconds * 1000);
     const f1 = await b.evaluate('[Module.keycardFrames, performance.now()]');
+    if (process.env.KEYCARD_WEB_SHOTS) {
+      mkdirSync(process.env.KEYCARD_WEB_SHOTS, { recursive: true });
+      writeFileSync(join(process.env.KEYCARD_WEB_SHOTS, `play-${w}x${h}.png`), await b.screenshot());
+    }
     await b.touch('touchEnd');
     const fps = ((f1[0] - f0[0]) * 1000) / (f1[1] - f0[1]);
     console.log(`page ${w}x${h}: first frame ${(first / 1000).toFixed(2)} s after loading began (goal < 3 s); ` +
