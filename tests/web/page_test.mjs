@@ -49,9 +49,23 @@ try {
   await new Promise((r) => setTimeout(r, 500));
   await shot('home.png');
 
+  // Turned on its side and back: the drawing follows the page's new shape.
+  const turn = async (w, h, type, angle) => {
+    await browser.send('Emulation.setDeviceMetricsOverride',
+      { width: w, height: h, deviceScaleFactor: 1, mobile: true, screenOrientation: { type, angle } });
+    return browser.waitFor(`Module.canvas.width === ${w} && Module.canvas.height === ${h}`, 5, `a ${w} x ${h} canvas`);
+  };
+  const sideways = await turn(H, W, 'landscapePrimary', 90);
+  await new Promise((r) => setTimeout(r, 300));
+  await shot('home-landscape.png');
+  check(sideways && (await turn(W, H, 'portraitPrimary', 0)), 'the canvas follows the phone turning');
+
   const [x, y] = playButton(W, H);
   await browser.tap(x, y);
   await browser.waitFor(`(${screenOf}) === 'IntroUI'`, 10, 'the intro after tapping play');
+  // Browsers start a page's sound only on a gesture: that tap was one.
+  const audio = await browser.evaluate(`Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'`);
+  check(audio === 'running', `the sound starts with the first touch (${audio})`);
   const t0 = await browser.evaluate('Module.keycardState().time');
   await new Promise((r) => setTimeout(r, 2000));
   const after = await browser.evaluate('(() => { const s = Module.keycardState(); return [s.screen, s.time]; })()');
