@@ -2,6 +2,7 @@
 # make test : installs what is missing, builds, and runs every test
 # make maps : writes the map templates and pictures from assets/maps
 # make fuzz : builds the fuzz targets with clang and runs each FUZZ_SECONDS (default 60)
+# make fuzz-short : the same from the sanitized test build (CI runs it after test-sanitize)
 # make web : installs what is missing, builds the page for the browser into build-web/site
 # make serve-web : builds the page and serves it on localhost (WEB_PORT, default 8000)
 BUILD ?= build
@@ -19,7 +20,7 @@ WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
 WEB_JOBS ?= $(JOBS)
 
-.PHONY: all setup build play test test-sanitize fuzz bench maps format clean web serve-web bench-web
+.PHONY: all setup build play test test-sanitize fuzz fuzz-short bench maps format clean web serve-web bench-web
 
 all: build
 
@@ -41,9 +42,16 @@ test: build web
 	cd $(BUILD) && KEYCARD_WEB_SITE=$(CURDIR)/$(WEB_BUILD)/site ctest --output-on-failure -j $(JOBS)
 endif
 
+# The sanitized build is clang's, so it also makes the fuzz targets:
+# FUZZ_SECONDS=N make fuzz-short then fuzzes each from it for N seconds.
 # The page is not what the sanitizers look at: its test runs in make test.
+SANITIZE_FLAGS = -DKEYCARD_SANITIZE=ON -DKEYCARD_BENCH=OFF -DKEYCARD_WERROR=ON
 test-sanitize:
-	@$(MAKE) test WEB=off BUILD=build-asan CMAKE_FLAGS="-DKEYCARD_SANITIZE=ON -DKEYCARD_BENCH=OFF -DKEYCARD_WERROR=ON"
+	@CC=clang CXX=clang++ $(MAKE) test WEB=off BUILD=build-asan CMAKE_FLAGS="$(SANITIZE_FLAGS)"
+
+fuzz-short: setup
+	@CC=clang CXX=clang++ cmake -S . -B build-asan $(SANITIZE_FLAGS) >/dev/null
+	@JOBS=$(JOBS) FUZZ_BUILD=build-asan FUZZ_CONFIGURED=1 tools/fuzz $(FUZZ_SECONDS)
 
 # The sounds come from the desktop build's own tool, so it goes first.
 web: build

@@ -129,15 +129,20 @@ eng::Routine MLSnailController::lookingPhase() {
 }
 
 eng::Routine MLSnailController::IeMoveSnail() {
-    co_await movingPhase();
-    co_await lookingPhase();
-    startRoutine(IeMoveSnail());
+    for (;;) {
+        co_await movingPhase();
+        co_await lookingPhase();
+        // Phases of no length would otherwise spin without ever yielding.
+        if (timeMove <= 0 && timeRotationEyes <= 0) co_await eng::nextFrame();
+    }
 }
 
 eng::Routine MLSnailController::IeIdleAndMoveSnail() {
-    co_await lookingPhase();
-    co_await movingPhase();
-    startRoutine(IeIdleAndMoveSnail());
+    for (;;) {
+        co_await lookingPhase();
+        co_await movingPhase();
+        if (timeMove <= 0 && timeRotationEyes <= 0) co_await eng::nextFrame();
+    }
 }
 
 void MLSnailController::MoveSnail() { startRoutine(IeMoveSnail()); }

@@ -14,12 +14,10 @@ using Mat4 = glm::mat4;
 // RGBA, components 0..1.
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
-#if defined(__clang__) && __clang_major__ < 16
-    // Clang before 16 cannot build an aggregate from parentheses, as
-    // Color(r, g, b, a) asks (the web build's compiler is such a clang).
+    // Constructors, not aggregate initialisation: both compilers then take
+    // Color(r, g, b, a) as well as Color{r, g, b, a}.
     constexpr Color() = default;
-    constexpr Color(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
-#endif
+    constexpr Color(float red, float green, float blue, float alpha = 1) : r(red), g(green), b(blue), a(alpha) {}
     bool operator==(const Color&) const = default;
     static constexpr Color white() { return {1, 1, 1, 1}; }
     static constexpr Color black() { return {0, 0, 0, 1}; }

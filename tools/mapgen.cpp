@@ -125,7 +125,8 @@ struct PlacedEntry {
 
 struct RoomLook {
     std::string material;
-    J light;  // [r, g, b]
+    J light;               // [r, g, b]
+    std::string ceiling;   // the room's own ceiling material; empty: the map's
 };
 
 struct Map {
@@ -135,6 +136,7 @@ struct Map {
     std::vector<std::string> rows;
     double startYaw = 0;
     int toysMax = 0;
+    std::string wallMaterial = "Wall", ceilingMaterial = "Ceiling";
     std::map<char, RoomLook> rooms;
     std::map<char, char> markerFloors;
     J controller = J::object();
@@ -213,6 +215,12 @@ void readPlan(Map& m) {
     }
 }
 
+bool isAssetName(const J& v) {
+    if (!v.is_string() || v.get<std::string>().empty()) return false;
+    const std::string n = v.get<std::string>();
+    return std::all_of(n.begin(), n.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
 void readSettings(Map& m) {
     const Source s = readJson(m.dir / "map.json");
     if (!s.json.is_object()) s.fail("", "the map's settings are an object");
@@ -231,13 +239,14 @@ void readSettings(Map& m) {
                 const std::string lat = at + "/" + letter;
                 if (letter.size() != 1 || letter[0] == '#' || isMarker(letter[0])) s.fail(lat, "a room is one plan character, not a wall or marker");
                 if (!look.is_object() || !look.contains("material") || !look["material"].is_string())
-                    s.fail(lat, "a room is {\"material\": NAME, \"light\": [r, g, b]}");
+                    s.fail(lat, "a room is {\"material\": NAME, \"light\": [r, g, b], \"ceiling\": NAME}");
                 for (auto& [k, v] : look.items())
-                    if (k != "material" && k != "light") s.fail(lat + "/" + k, "unknown key");
+                    if (k != "material" && k != "light" && k != "ceiling") s.fail(lat + "/" + k, "unknown key");
+                if (look.contains("ceiling") && !isAssetName(look["ceiling"])) s.fail(lat + "/ceiling", "a material name");
                 const J light = look.value("light", J::array({1, 1, 1}));
                 if (!light.is_array() || light.size() != 3 || !std::all_of(light.begin(), light.end(), [](const J& v) { return v.is_number(); }))
                     s.fail(lat + "/light", "a colour [r, g, b]");
-                m.rooms[letter[0]] = {look["material"].get<std::string>(), light};
+                m.rooms[letter[0]] = {look["material"].get<std::string>(), light, look.value("ceiling", std::string())};
             }
         } else if (key == "markerFloors") {
             if (!value.is_object()) s.fail(at, "an object of marker: floor letter");
@@ -246,6 +255,9 @@ void readSettings(Map& m) {
                     s.fail(at + "/" + marker, "a marker character with the floor letter it stands on");
                 else
                     m.markerFloors[marker[0]] = floor.get<std::string>()[0];
+        } else if (key == "wallMaterial" || key == "ceilingMaterial") {
+            if (!isAssetName(value)) s.fail(at, "a material name (letters, digits and _)");
+            (key == "wallMaterial" ? m.wallMaterial : m.ceilingMaterial) = value.get<std::string>();
         } else if (key == "chapterPicture") {
             const std::string name = value.is_string() ? value.get<std::string>() : std::string();
             if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }))
@@ -258,7 +270,7 @@ void readSettings(Map& m) {
             if (!value.is_object()) s.fail(at, "the navigation surface's fields, as an object");
             m.navigation = value;
         } else {
-            s.fail(at, "unknown key (known: startYaw, toysMax, rooms, markerFloors, chapterPicture, controller, navigation)");
+            s.fail(at, "unknown key (known: startYaw, toysMax, rooms, markerFloors, wallMaterial, ceilingMaterial, chapterPicture, controller, navigation)");
         }
     }
     for (auto& [marker, floor] : m.markerFloors)
@@ -403,7 +415,7 @@ J buildMap(const Map& g) {
             for (int c = rc.c - 1; c <= rc.c + rc.w && !seen; ++c) seen = g.at(r, c) != '#';
         if (!seen) continue;
         const double cx = g.x(rc.c) + (rc.w - 1) * kCell / 2, cz = g.z(rc.r) - (rc.h - 1) * kCell / 2;
-        gch.push_back(box("Wall" + std::to_string(n++), cx, kWall / 2, cz, rc.w * kCell, kWall, rc.h * kCell, "Wall", true));
+        gch.push_back(box("Wall" + std::to_string(n++), cx, kWall / 2, cz, rc.w * kCell, kWall, rc.h * kCell, g.wallMaterial, true));
     }
     // Floors, coloured per room, with a lamp over every room and guide strips
     // down the corridors.
@@ -413,7 +425,8 @@ J buildMap(const Map& g) {
         const RoomLook& look = g.rooms.at(rc.kind);
         const double cx = g.x(rc.c) + (rc.w - 1) * kCell / 2, cz = g.z(rc.r) - (rc.h - 1) * kCell / 2;
         gch.push_back(box("Floor" + std::to_string(n), cx, -0.25, cz, rc.w * kCell, 0.5, rc.h * kCell, look.material, true));
-        gch.push_back(box("Ceiling" + std::to_string(n), cx, kWall + 0.25, cz, rc.w * kCell, 0.5, rc.h * kCell, "Ceiling", false));
+        gch.push_back(box("Ceiling" + std::to_string(n), cx, kWall + 0.25, cz, rc.w * kCell, 0.5, rc.h * kCell,
+                          look.ceiling.empty() ? g.ceilingMaterial : look.ceiling, false));
         if (rc.kind == '.') {
             const bool alongX = rc.w >= rc.h;
             gch.push_back(box("Guide" + std::to_string(n), cx, 0.02, cz, alongX ? rc.w * kCell - 1 : 0.35, 0.04,

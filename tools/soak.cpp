@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     std::printf("\nsoak: objects in the world after each lap:");
     for (const Sample& s : g_samples) std::printf(" %ld", s.objects);
     std::printf("\n");
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(KEYCARD_SANITIZED)
     // AddressSanitizer holds freed memory back and keeps its own heap: the
     // figures say nothing about the game's, so only the run itself is judged.
     std::printf("soak: built with AddressSanitizer: memory not judged\n");

@@ -46,7 +46,7 @@ eng::Tween fade(eng::World& w, const eng::Ref<eng::GameObject>& o, const eng::Co
     if (!img) return {};
     eng::Ref<eng::Image> ref = img;
     return w.tweens().color(
-        *img, [ref] { return ref ? ref->color : eng::Color(0, 0, 0, 0); },
+        *img, [ref] { return ref ? ref->color : eng::Color{0, 0, 0, 0}; },
         [ref](const eng::Color& c) {
             if (eng::Image* i = ref.get()) i->color = c;
         },
@@ -83,8 +83,8 @@ eng::Routine TutorialsUI::IeTutorial() {
 eng::Routine TutorialsUI::CutScene1() {
     if (eng::Light* l = lightTuto.get()) l->intensity = 1;
     setActive(tuto1, true);
-    co_await fade(world(), tuto1, eng::Color(0, 0, 0, 0), 0.6);
-    co_await fade(world(), tuto1, eng::Color(0, 0, 0, 0), 2.5);
+    co_await fade(world(), tuto1, eng::Color{0, 0, 0, 0}, 0.6);
+    co_await fade(world(), tuto1, eng::Color{0, 0, 0, 0}, 2.5);
     // The button may have moved on to the second scene during the hold.
     if (!tuto1 || !tuto1->activeSelf()) co_return;
     if (AudioManager* a = AudioManager::ins.get()) a->PlayOther(PreConsts::AUDIO_TUTORIALSNEXTSCENE);
@@ -117,9 +117,9 @@ eng::Routine TutorialsUI::CuteScene2() {
     stopLampBlink();
     setActive(tuto1, false);
     setActive(tuto2, true);
-    co_await fade(world(), tuto2, eng::Color(0, 0, 0, 1), 0.6);
-    co_await fade(world(), tuto2, eng::Color(0, 0, 0, 0), 0.6);
-    co_await fade(world(), tuto2, eng::Color(0, 0, 0, 0), 1);
+    co_await fade(world(), tuto2, eng::Color{0, 0, 0, 1}, 0.6);
+    co_await fade(world(), tuto2, eng::Color{0, 0, 0, 0}, 0.6);
+    co_await fade(world(), tuto2, eng::Color{0, 0, 0, 0}, 1);
     setActive(txtTuto, true);
 }
 

@@ -119,3 +119,5 @@ void dtCrowd::update(const float, dtCrowdAgentDebugInfo*) { unreachable("dtCrowd
 void dtCrowd::updateAgentParameters(const int, const dtCrowdAgentParams*) {
     unreachable("dtCrowd::updateAgentParameters");
 }
+int dtNavMesh::getMaxTiles() const { unreachable("dtNavMesh::getMaxTiles"); }
+const dtMeshTile* dtNavMesh::getTile(int) const { unreachable("dtNavMesh::getTile"); }

@@ -41,7 +41,7 @@ struct AdSimBehaviour {
 // asked of it and what it did, for scenarios.
 class SimulatedAdMediation : public AdMediation {
 public:
-    explicit SimulatedAdMediation(World& world) : world_(&world) {}
+    explicit SimulatedAdMediation(World&) {}
     AdSimBehaviour behaviour;
 
     std::string serviceName() const override { return "mediation_sim"; }
@@ -92,7 +92,6 @@ private:
     AdInfo infoFor(const char* unit) const;
     ImpressionData impressionFor(const char* unit) const;
 
-    World* world_ = nullptr;
     bool initialized_ = false;
     bool paused_ = false;
     std::string appKey_;

@@ -15,6 +15,7 @@
     X(GENTEXTURES, GenTextures) X(DELETETEXTURES, DeleteTextures)        \
     X(BINDTEXTURE, BindTexture) X(TEXIMAGE2D, TexImage2D)                \
     X(TEXPARAMETERI, TexParameteri) X(ACTIVETEXTURE, ActiveTexture)      \
+    X(GENERATEMIPMAP, GenerateMipmap)                                    \
     X(PIXELSTOREI, PixelStorei) X(READPIXELS, ReadPixels)                \
     X(READBUFFER, ReadBuffer) X(FINISH, Finish)                          \
     X(GENBUFFERS, GenBuffers) X(DELETEBUFFERS, DeleteBuffers)            \

@@ -63,7 +63,7 @@ void Renderer::Impl::gatherPointLights(const Vec3& camPos, const Mat4& viewProj)
 void Renderer::Impl::pickLights(MeshItem& it) const {
     // The strongest lights at the instance's nearest point to each.
     int best[kLightsPerInstance];
-    float score[kLightsPerInstance];
+    float score[kLightsPerInstance], dist[kLightsPerInstance];
     float nearest = 1e30f;  // of the lights that reach the instance
     int n = 0;
     if (!it.unlit)
@@ -84,13 +84,27 @@ void Renderer::Impl::pickLights(MeshItem& it) const {
             for (; k > 0 && score[k - 1] < sc; --k) {
                 best[k] = best[k - 1];
                 score[k] = score[k - 1];
+                dist[k] = dist[k - 1];
             }
             best[k] = i;
             score[k] = sc;
+            dist[k] = d;
         }
+    int perPixel = n;
+    if (it.tiled) {
+        // Near lamps first: the program lights the first few slots per pixel.
+        perPixel = 0;
+        for (int k = 0; k < n; ++k)
+            if (dist[k] < kCornerLitDistance) {
+                std::rotate(best + perPixel, best + k, best + k + 1);
+                ++perPixel;
+            }
+    }
     for (int k = 0; k < kLightsPerInstance; ++k) it.data.lights[k] = static_cast<float>(k < n ? best[k] : kMaxFrameLights);
     const float size = std::max({it.half.x, it.half.y, it.half.z});
     if (it.unlit) it.variant = kUnlitVariant;
+    else if (it.tiled && perPixel == 0) it.variant = kVertexLitVariant;
+    else if (it.tiled && perPixel < n) it.variant = static_cast<uint8_t>(kSplitLitVariant + perPixel - 1);
     else if (n > 0 && size <= kVertexLitHalfSize && nearest >= 2 * size) it.variant = kVertexLitVariant;
     else it.variant = static_cast<uint8_t>(n);
 }

@@ -1,5 +1,6 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
@@ -18,6 +19,25 @@ void addQuad(MeshData& m, Vec3 center, Vec3 right, Vec3 up, Vec3 normal) {
     const bool ccw = glm::dot(glm::cross(right, up), normal) > 0;
     if (ccw) m.indices.insert(m.indices.end(), {base, uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2), uint16_t(base + 3)});
     else m.indices.insert(m.indices.end(), {base, uint16_t(base + 2), uint16_t(base + 1), base, uint16_t(base + 3), uint16_t(base + 2)});
+}
+
+// A quad split into `nu` by `nv` cells, with the same corners, texture
+// coordinates and winding as addQuad's.
+void addGrid(MeshData& m, Vec3 center, Vec3 right, Vec3 up, Vec3 normal, int nu, int nv) {
+    const auto base = static_cast<uint16_t>(m.vertices.size());
+    for (int j = 0; j <= nv; ++j)
+        for (int i = 0; i <= nu; ++i) {
+            const float s = static_cast<float>(i) / static_cast<float>(nu), t = static_cast<float>(j) / static_cast<float>(nv);
+            m.vertices.push_back({center + (2 * s - 1) * right + (2 * t - 1) * up, normal, {s, t}});
+        }
+    const bool ccw = glm::dot(glm::cross(right, up), normal) > 0;
+    for (int j = 0; j < nv; ++j)
+        for (int i = 0; i < nu; ++i) {
+            const auto a = static_cast<uint16_t>(base + j * (nu + 1) + i), b = static_cast<uint16_t>(a + 1),
+                       c = static_cast<uint16_t>(a + nu + 2), d = static_cast<uint16_t>(a + nu + 1);
+            if (ccw) m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+            else m.indices.insert(m.indices.end(), {a, c, b, a, d, c});
+        }
 }
 
 void finish(MeshData& m) {
@@ -126,6 +146,20 @@ MeshData make(PrimitiveType t) {
 }
 
 }  // namespace
+
+MeshData tiledBoxMesh(int nx, int ny, int nz) {
+    nx = std::clamp(nx, 1, kMaxBoxTiles), ny = std::clamp(ny, 1, kMaxBoxTiles), nz = std::clamp(nz, 1, kMaxBoxTiles);
+    MeshData m;
+    const float h = 0.5f;
+    addGrid(m, {0, 0, -h}, {h, 0, 0}, {0, h, 0}, {0, 0, -1}, nx, ny);
+    addGrid(m, {0, 0, h}, {-h, 0, 0}, {0, h, 0}, {0, 0, 1}, nx, ny);
+    addGrid(m, {-h, 0, 0}, {0, 0, -h}, {0, h, 0}, {-1, 0, 0}, nz, ny);
+    addGrid(m, {h, 0, 0}, {0, 0, h}, {0, h, 0}, {1, 0, 0}, nz, ny);
+    addGrid(m, {0, h, 0}, {h, 0, 0}, {0, 0, h}, {0, 1, 0}, nx, nz);
+    addGrid(m, {0, -h, 0}, {h, 0, 0}, {0, 0, -h}, {0, -1, 0}, nx, nz);
+    finish(m);
+    return m;
+}
 
 const MeshData& primitiveMesh(PrimitiveType type) {
     static const MeshData meshes[6] = {make(PrimitiveType::Box), make(PrimitiveType::Sphere), make(PrimitiveType::Capsule),

@@ -26,6 +26,12 @@ struct MeshData {
 };
 
 const MeshData& primitiveMesh(PrimitiveType type);
+// A unit box whose faces are split into a grid, `nx`, `ny`, `nz` cells along
+// its axes (each 1 to kMaxBoxTiles), so that light worked out at its corners
+// follows a lamp's pool across a big wall or floor. Same shape, texture
+// coordinates and winding as the plain box.
+constexpr int kMaxBoxTiles = 48;
+MeshData tiledBoxMesh(int nx, int ny, int nz);
 // The small panel that a renderer's second and later materials colour (an
 // indicator lamp or screen on the -Z face of the shape).
 const MeshData& detailPanelMesh(PrimitiveType type);

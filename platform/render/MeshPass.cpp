@@ -49,8 +49,10 @@ void Renderer::Impl::collect(GameObject& o) {
                 const Vec2 off = mat ? mat->mainTextureOffset : Vec2{0, 0}, sc = mat ? mat->mainTextureScale : Vec2{1, 1};
                 it.data.uvST[0] = off.x, it.data.uvST[1] = off.y, it.data.uvST[2] = sc.x, it.data.uvST[3] = sc.y;
                 it.texture = textureFor(mat ? mat->mainTexture : nullptr);
-                it.primitive = static_cast<uint8_t>(mr->mesh);
-                it.panel = i > 0 ? 1 : 0;
+                if (i > 0) it.mesh = static_cast<uint16_t>(kPrimitiveCount + static_cast<int>(mr->mesh));
+                else if (mr->mesh == PrimitiveType::Box) it.mesh = tiledBoxFor(m);
+                else it.mesh = static_cast<uint16_t>(mr->mesh);
+                it.tiled = it.mesh >= 2 * kPrimitiveCount ? 1 : 0;
                 it.unlit = mat && mat->unlit ? 1 : 0;
                 it.variant = 0;
                 it.center = center;
@@ -121,8 +123,7 @@ void Renderer::Impl::drawScene(Camera& cam) {
         const Vec3 q = glm::clamp(camPos, it.center - it.half, it.center + it.half);
         it.distance = glm::length(q - camPos);
         pickLights(it);
-        it.key = (static_cast<uint64_t>(it.variant) << 44) | (static_cast<uint64_t>(it.panel) << 40) |
-                 (static_cast<uint64_t>(it.primitive) << 36) | it.texture;
+        it.key = (static_cast<uint64_t>(it.variant) << 48) | (static_cast<uint64_t>(it.mesh) << 32) | it.texture;
     }
     std::sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.key < b.key;
@@ -137,8 +138,7 @@ void Renderer::Impl::drawScene(Camera& cam) {
             const Vec3 p{it.data.model[12], it.data.model[13], it.data.model[14]};
             it.distance = glm::dot(p - camPos, camFwd);
             pickLights(it);
-            it.key = (static_cast<uint64_t>(it.variant) << 44) | (static_cast<uint64_t>(it.panel) << 40) |
-                     (static_cast<uint64_t>(it.primitive) << 36) | it.texture;
+            it.key = (static_cast<uint64_t>(it.variant) << 48) | (static_cast<uint64_t>(it.mesh) << 32) | it.texture;
         }
         std::sort(blended.begin(), blended.end(), [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
         drawMeshItems(blended, true);
@@ -171,7 +171,7 @@ void Renderer::Impl::drawMeshItems(const std::vector<MeshItem>& items, bool sort
         while (j < items.size() && items[j].key == items[i].key) ++j;
         (void)sorted;
         const MeshItem& first = items[i];
-        const GpuMesh& g = meshes[first.panel][first.primitive];
+        const GpuMesh& g = meshes[first.mesh];
         BindVertexArray(g.vao);
         const size_t base = i * sizeof(InstanceData);
         for (GLuint a = 0; a < 4; ++a)

@@ -20,7 +20,13 @@ GLuint Renderer::Impl::textureFor(const Texture* t) {
     PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
     const GLint f = t->filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
-    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    // Repeating smooth textures cover walls and floors that run off into the
+    // distance: from a chain of smaller copies the far pixels read a copy
+    // their size, which neither sparkles as the player moves nor strays over
+    // the whole texture in memory (dearer in software GL than the level pick).
+    const bool mipmapped = t->filter == TextureFilter::Bilinear && t->wrap == TextureWrap::Repeat;
+    if (mipmapped) GenerateMipmap(GL_TEXTURE_2D);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_NEAREST : f);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
     const GLint wrap = t->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

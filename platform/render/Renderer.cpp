@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,12 +34,11 @@ Renderer::Impl::~Impl() {
     for (auto& [k, t] : textures) DeleteTextures(1, &t.id);
     for (auto& [k, t] : texts)
         if (t.tex) DeleteTextures(1, &t.tex);
-    for (auto& row : meshes)
-        for (auto& m : row) {
-            DeleteVertexArrays(1, &m.vao);
-            DeleteBuffers(1, &m.vbo);
-            DeleteBuffers(1, &m.ibo);
-        }
+    for (auto& m : meshes) {
+        DeleteVertexArrays(1, &m.vao);
+        DeleteBuffers(1, &m.vbo);
+        DeleteBuffers(1, &m.ibo);
+    }
     for (auto& t : targets) {
         DeleteFramebuffers(1, &t.fbo);
         DeleteTextures(1, &t.color);
@@ -58,30 +58,8 @@ bool Renderer::Impl::init(std::string& error) {
     if (!initPrograms(error)) return false;
     GenBuffers(1, &instanceBuffer);
     for (int panel = 0; panel < 2; ++panel)
-        for (int p = 0; p < 6; ++p) {
-            const MeshData& md = panel ? detailPanelMesh(static_cast<PrimitiveType>(p)) : primitiveMesh(static_cast<PrimitiveType>(p));
-            GpuMesh& g = meshes[panel][p];
-            GenVertexArrays(1, &g.vao);
-            BindVertexArray(g.vao);
-            GenBuffers(1, &g.vbo);
-            BindBuffer(GL_ARRAY_BUFFER, g.vbo);
-            BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(md.vertices.size() * sizeof(MeshVertex)), md.vertices.data(), GL_STATIC_DRAW);
-            GenBuffers(1, &g.ibo);
-            BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-            BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(md.indices.size() * sizeof(uint16_t)), md.indices.data(), GL_STATIC_DRAW);
-            g.indexCount = static_cast<GLsizei>(md.indices.size());
-            EnableVertexAttribArray(0);
-            VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-            EnableVertexAttribArray(1);
-            VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-            EnableVertexAttribArray(2);
-            VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-            BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-            for (GLuint a = 3; a <= 10; ++a) {
-                EnableVertexAttribArray(a);
-                VertexAttribDivisor(a, 1);
-            }
-        }
+        for (int p = 0; p < kPrimitiveCount; ++p)
+            addMesh(panel ? detailPanelMesh(static_cast<PrimitiveType>(p)) : primitiveMesh(static_cast<PrimitiveType>(p)));
     GenVertexArrays(1, &spriteVao);
     BindVertexArray(spriteVao);
     GenBuffers(1, &spriteVbo);
@@ -104,6 +82,45 @@ bool Renderer::Impl::init(std::string& error) {
     verts.reserve(4096);
     ready = true;
     return true;
+}
+
+uint16_t Renderer::Impl::addMesh(const MeshData& md) {
+    GpuMesh& g = meshes.emplace_back();
+    GenVertexArrays(1, &g.vao);
+    BindVertexArray(g.vao);
+    GenBuffers(1, &g.vbo);
+    BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(md.vertices.size() * sizeof(MeshVertex)), md.vertices.data(), GL_STATIC_DRAW);
+    GenBuffers(1, &g.ibo);
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(md.indices.size() * sizeof(uint16_t)), md.indices.data(), GL_STATIC_DRAW);
+    g.indexCount = static_cast<GLsizei>(md.indices.size());
+    EnableVertexAttribArray(0);
+    VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    EnableVertexAttribArray(1);
+    VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    EnableVertexAttribArray(2);
+    VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (GLuint a = 3; a <= 10; ++a) {
+        EnableVertexAttribArray(a);
+        VertexAttribDivisor(a, 1);
+    }
+    BindVertexArray(0);
+    return static_cast<uint16_t>(meshes.size() - 1);
+}
+
+uint16_t Renderer::Impl::tiledBoxFor(const Mat4& model) {
+    int n[3];
+    for (int a = 0; a < 3; ++a)
+        n[a] = std::clamp(static_cast<int>(std::ceil(glm::length(Vec3{model[a]}) / kBoxTileSize - 0.2f)), 1, kMaxBoxTiles);
+    if (n[0] == 1 && n[1] == 1 && n[2] == 1) return static_cast<uint16_t>(PrimitiveType::Box);
+    const uint32_t key = static_cast<uint32_t>(n[0] << 16 | n[1] << 8 | n[2]);
+    if (auto f = tiledBoxes.find(key); f != tiledBoxes.end()) return f->second;
+    // Made once per size met: a map has a few dozen sizes of wall and floor.
+    const uint16_t id = addMesh(tiledBoxMesh(n[0], n[1], n[2]));
+    tiledBoxes.emplace(key, id);
+    return id;
 }
 
 void Renderer::Impl::ensureTargets(int w, int h) {

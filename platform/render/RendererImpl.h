@@ -24,6 +24,7 @@ class GameObject;
 class Graphic;
 class Image;
 class Light;
+struct MeshData;
 class SpriteRenderer;
 class Text;
 class TextMesh;
@@ -35,7 +36,19 @@ constexpr int kLightsPerInstance = 4;
 constexpr int kMaxFrameLights = 16;  // point lights known to a frame (the shader's arrays hold one more: none)
 constexpr int kUnlitVariant = kLightsPerInstance + 1;   // after lit with 0..4 point lights per pixel
 constexpr int kVertexLitVariant = kLightsPerInstance + 2;
-constexpr int kLitVariants = kLightsPerInstance + 3;
+// Big tiled boxes with 1..3 lamps near enough to light per pixel, the rest
+// lit at the tiles' corners: one variant for each count per pixel.
+constexpr int kSplitLitVariant = kLightsPerInstance + 3;
+constexpr int kLitVariants = kSplitLitVariant + kLightsPerInstance - 1;
+// Boxes longer than this along an axis are drawn from a tiled mesh, with
+// tiles about this long, so walls and floors can be lit at their corners.
+constexpr float kBoxTileSize = 2.5f;
+// A lamp this far from a tiled box or further lights it at the corners: its
+// pool there is wide next to a tile. Nearer, it is lit per pixel.
+constexpr float kCornerLitDistance = 2 * kBoxTileSize;
+// The built-in meshes come first among the renderer's meshes: each primitive,
+// then each primitive's detail panel; tiled boxes follow as they are met.
+constexpr int kPrimitiveCount = 6;
 // Props this small, with every lamp that reaches them at least twice their
 // size away, are lit at their corners: the light barely changes across them.
 constexpr float kVertexLitHalfSize = 1.5f;
@@ -80,7 +93,8 @@ struct Renderer::Impl {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
     };
-    GpuMesh meshes[2][6];  // [panel][primitive]
+    std::vector<GpuMesh> meshes;  // see kPrimitiveCount
+    std::unordered_map<uint32_t, uint16_t> tiledBoxes;  // tile counts -> mesh
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0;
     GLuint spriteVao = 0, spriteVbo = 0;
@@ -127,7 +141,8 @@ struct Renderer::Impl {
         rendering::InstanceData data;
         Vec3 center, half;  // world bounds, for picking its lights
         GLuint texture;
-        uint8_t primitive, panel, unlit, variant;
+        uint16_t mesh;
+        uint8_t unlit, variant, tiled;
     };
     std::vector<MeshItem> opaque, blended;
     std::vector<rendering::InstanceData> instances;
@@ -166,6 +181,8 @@ struct Renderer::Impl {
     bool init(std::string& error);
     bool initPrograms(std::string& error);  // the lit variants, sprite and filter programs
     void ensureTargets(int w, int h);
+    uint16_t addMesh(const MeshData& md);
+    uint16_t tiledBoxFor(const Mat4& model);
     GLuint textureFor(const Texture* t);
     Font* fontFor(const AssetRef<Font>& ref);
     const TextEntry* textTexture(uint64_t key, const std::string& s, Font* font, int pixelSize, int wrap, int align);

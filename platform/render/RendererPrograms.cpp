@@ -12,9 +12,11 @@ using namespace rendering;
 bool Renderer::Impl::initPrograms(std::string& error) {
     auto u = [](GLuint p, const char* n) { return GetUniformLocation(p, n); };
     for (int v = 0; v < kLitVariants; ++v) {
-        const std::string head = v == kUnlitVariant       ? std::string("#version 330 core\n#define UNLIT 1\n#define POINT_LIGHTS 0\n")
-                                 : v == kVertexLitVariant ? std::string("#version 330 core\n#define VERTEX_LIT 1\n#define POINT_LIGHTS 0\n")
-                                                          : "#version 330 core\n#define POINT_LIGHTS " + std::to_string(v) + "\n";
+        const std::string head =
+            v == kUnlitVariant       ? std::string("#version 330 core\n#define UNLIT 1\n#define POINT_LIGHTS 0\n")
+            : v == kVertexLitVariant ? std::string("#version 330 core\n#define VERTEX_LIT 1\n#define POINT_LIGHTS 0\n")
+            : v >= kSplitLitVariant  ? "#version 330 core\n#define SPLIT_LIT 1\n#define POINT_LIGHTS " + std::to_string(v - kSplitLitVariant + 1) + "\n"
+                                     : "#version 330 core\n#define POINT_LIGHTS " + std::to_string(v) + "\n";
         const std::string vs = head + kLitVertexBody, fs = head + kLitFragmentBody;
         LitProgram& p = lit[v];
         p.id = link(vs.c_str(), fs.c_str(), error);

@@ -7,7 +7,7 @@ namespace eng::rendering {
 // a lamp in every room and corridor, more than one fixed set could cover.
 // The program comes in one variant per count of point lights, so software GL
 // runs no loop or branch per pixel; unlit materials have their own, and so
-// do small props lit at their vertices.
+// do small props lit at their vertices and big tiled boxes lit mostly there.
 const char* const kLitVertexBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -32,7 +32,7 @@ out vec2 vUv;
 flat out vec4 vColor;
 flat out vec3 vEmission;
 out float vFog;
-#ifdef VERTEX_LIT
+#if defined(VERTEX_LIT) || defined(SPLIT_LIT)
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -44,7 +44,8 @@ vec3 pointLight(vec4 pr, vec3 color, vec3 n, vec3 p) {
     float att = clamp(1.0 - d2 * inv * pr.w, 0.0, 1.0);
     return color * (att * att * max(dot(n, d) * inv, 0.0));
 }
-#else
+#endif
+#if !defined(VERTEX_LIT)
 // The instance's lights, looked up once per vertex rather than per pixel.
 flat out vec4 vL0, vL1, vL2, vL3;
 flat out vec3 vC0, vC1, vC2, vC3;
@@ -60,8 +61,13 @@ void main() {
     vColor = iColor;
     vEmission = iEmission.rgb;
     // Depth along the view is linear across a triangle, so it interpolates
-    // exactly; the fog curve itself is taken per pixel.
+    // exactly, and the fog curve is taken per pixel; on small props and
+    // tiles the curve itself barely bends between corners, so it is taken
+    // there.
     vFog = dot(wp.xyz - uCameraPos, uCameraFwd) * uFogScale;
+#if defined(VERTEX_LIT) || defined(SPLIT_LIT)
+    vFog = exp2(-vFog * vFog);
+#endif
     ivec4 li = ivec4(iLights);
 #ifdef VERTEX_LIT
     vec3 n = normalize(vNormal);
@@ -71,6 +77,21 @@ void main() {
              pointLight(uPointPosInvRange[li.z], uPointColor[li.z], n, wp.xyz) +
              pointLight(uPointPosInvRange[li.w], uPointColor[li.w], n, wp.xyz);
 #else
+#ifdef SPLIT_LIT
+    // Lamps near the box come first and stay per pixel, so their pools keep
+    // their shape; the far ones change slowly enough over a tile to be taken
+    // at its corners. Box faces are flat: the normal needs no per-pixel care.
+    vec3 n = normalize(vNormal);
+    vNormal = n;
+    vLight = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+#if POINT_LIGHTS < 2
+    vLight += pointLight(uPointPosInvRange[li.y], uPointColor[li.y], n, wp.xyz);
+#endif
+#if POINT_LIGHTS < 3
+    vLight += pointLight(uPointPosInvRange[li.z], uPointColor[li.z], n, wp.xyz);
+#endif
+    vLight += pointLight(uPointPosInvRange[li.w], uPointColor[li.w], n, wp.xyz);
+#endif
     vL0 = uPointPosInvRange[li.x];
     vL1 = uPointPosInvRange[li.y];
     vL2 = uPointPosInvRange[li.z];
@@ -91,9 +112,10 @@ in vec2 vUv;
 flat in vec4 vColor;
 flat in vec3 vEmission;
 in float vFog;
-#ifdef VERTEX_LIT
+#if defined(VERTEX_LIT) || defined(SPLIT_LIT)
 in vec3 vLight;
-#else
+#endif
+#ifndef VERTEX_LIT
 flat in vec4 vL0, vL1, vL2, vL3;
 flat in vec3 vC0, vC1, vC2, vC3;
 #endif
@@ -116,8 +138,13 @@ void main() {
 #if defined(VERTEX_LIT)
     rgb *= vLight;
 #elif !defined(UNLIT)
+#ifdef SPLIT_LIT
+    vec3 n = vNormal;
+    vec3 light = vLight;
+#else
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+#endif
 #if POINT_LIGHTS > 0
     light += pointLight(vL0, vC0, n);
 #endif
@@ -133,7 +160,11 @@ void main() {
     rgb *= light;
 #endif
     rgb += vEmission;
+#if defined(VERTEX_LIT) || defined(SPLIT_LIT)
+    rgb = mix(uFogColor, rgb, vFog);
+#else
     rgb = mix(uFogColor, rgb, exp2(-vFog * vFog));
+#endif
     fragColor = vec4(rgb, base.a);
 }
 )";

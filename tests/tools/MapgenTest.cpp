@@ -2,6 +2,8 @@
 // sources must be what is committed, and a fault in a source is reported at
 // its file and place.
 #include <gtest/gtest.h>
+
+#include <set>
 #include <stb/stb_image.h>
 #include <unistd.h>
 
@@ -177,6 +179,23 @@ TEST_F(MapgenSource, PlacesEntriesAtCellsWithOffsetsAndCopiesTheRestAsWritten) {
     EXPECT_EQ(children[5]["position"], nlohmann::json::parse("[3, 0, 4]"));
 }
 
+TEST_F(MapgenSource, WallsAndCeilingsTakeTheMapsAndTheRoomsMaterials) {
+    writeAll(map_ / "map.json", "{\n  \"wallMaterial\": \"DoorFrame\", \"ceilingMaterial\": \"FloorBlue\",\n"
+                                "  \"rooms\": {\"a\": {\"material\": \"FloorOrange\", \"ceiling\": \"FloorRed\"}}\n}\n");
+    const Outcome r = run();
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::set<std::string> walls, ceilings;
+    const nlohmann::json map = generated();
+    for (const auto& o : map["children"][0]["children"]) {
+        const std::string name = o["name"];
+        const std::string material = o["components"].dump();
+        if (name.rfind("Wall", 0) == 0) walls.insert(material.find("DoorFrame") != std::string::npos ? "DoorFrame" : material);
+        if (name.rfind("Ceiling", 0) == 0) ceilings.insert(material.find("FloorRed") != std::string::npos ? "FloorRed" : material);
+    }
+    EXPECT_EQ(walls, std::set<std::string>{"DoorFrame"});
+    EXPECT_EQ(ceilings, std::set<std::string>{"FloorRed"});
+}
+
 TEST_F(MapgenSource, DronePointsFromTheSettingsFollowThePlansDroneStart) {
     writeAll(map_ / "plan.txt", "#######\n#aPaDa#\n#######\n");
     writeAll(map_ / "map.json", "{\n  \"toysMax\": 1,\n  \"rooms\": {\"a\": {\"material\": \"FloorOrange\"}},\n"
@@ -205,6 +224,10 @@ TEST_F(MapgenSource, RefusesABrokenSourceNamingItsFileAndPlace) {
          "map.json:3: at /startYah: unknown key"},
         {"map.json", "{\n  \"rooms\": {\"a\": {\"material\": \"FloorOrange\"}},\n  \"controller\": {\"spawnPlayer\": \"X\"}\n}\n",
          "map.json:3: at /controller/spawnPlayer: \"spawnPlayer\" is set from the plan"},
+        {"map.json", "{\n  \"rooms\": {\"a\": {\"material\": \"FloorOrange\"}},\n  \"wallMaterial\": \"../Wall\"\n}\n",
+         "map.json:3: at /wallMaterial: a material name"},
+        {"map.json", "{\n  \"rooms\": {\"a\": {\"material\": \"FloorOrange\",\n    \"ceiling\": 3}}\n}\n",
+         "map.json:3: at /rooms/a/ceiling: a material name"},
         {"place/a.json", "{\"objects\": [\n  {\"name\": \"Box\", \"cell\": [9, 0]}\n]}",
          "a.json:2: at /objects/0/cell: cell [9, 0] is outside the plan (5 columns, 3 rows)"},
         {"place/a.json", "{\"objects\": [\n  {\"name\": \"Box\", \"cell\": [1.5, 0]}\n]}", "a.json:2: at /objects/0/cell: a cell is [col, row]"},

@@ -27,10 +27,10 @@ protected:
         s->setActive(false);
         screen = s->addComponent<TutorialsUI>();
         screen->tuto1 = world.createObject("Tuto1", s);
-        screen->tuto1->addComponent<eng::Image>()->color = eng::Color(0, 0, 0, 1);
+        screen->tuto1->addComponent<eng::Image>()->color = eng::Color{0, 0, 0, 1};
         screen->tuto1->setActive(false);
         screen->tuto2 = world.createObject("Tuto2", s);
-        screen->tuto2->addComponent<eng::Image>()->color = eng::Color(0, 0, 0, 0);
+        screen->tuto2->addComponent<eng::Image>()->color = eng::Color{0, 0, 0, 0};
         screen->tuto2->setActive(false);
         screen->txtTuto = world.createObject("TxtTuto", s);
         screen->txtTuto->setActive(false);

@@ -15,7 +15,7 @@ namespace {
 using namespace eng;
 
 TEST(FrameQueue, ShownFramesDoNotPileUpInTheDriver) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(KEYCARD_SANITIZED)
     // The sanitizer holds freed memory back for a while, so resident memory
     // grows with any steady allocation there and measures nothing here.
     GTEST_SKIP() << "resident memory means nothing under the address sanitizer";

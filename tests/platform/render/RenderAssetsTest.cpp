@@ -71,6 +71,45 @@ TEST_F(RenderAssetsTest, GeneratedTexturesPaintWhatTheirDescriptionSays) {
     EXPECT_EQ(circle->getPixel(64, 64).a, 1);
 }
 
+float meanRed(const Texture& t, int x0, int y0, int x1, int y1) {
+    float sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) sum += t.getPixel(x, y).r;
+    return sum / static_cast<float>((x1 - x0) * (y1 - y0));
+}
+
+TEST_F(RenderAssetsTest, WornSurfacesShowTheirJointsAndDirtAndTileWithoutASeam) {
+    write("textures/Tiles.json",
+          R"({"type":"surface","width":64,"height":64,"base":"tiles","tiles":[2,2],"joint":0.1,
+              "colorA":[0.8,0.8,0.8],"colorB":[0.8,0.8,0.8],"jointColor":[0.1,0.1,0.1]})");
+    write("textures/Dirty.json",
+          R"({"type":"surface","width":64,"height":64,"base":"concrete","grime":1,"rust":0.5,"stains":0.5,"cracks":0.5})");
+    Texture* tiles = load<Texture>("Tiles");
+    ASSERT_NE(tiles, nullptr);
+    // A joint runs along every piece's edge; the piece's middle keeps its colour.
+    EXPECT_LT(tiles->getPixel(32, 16).r, 0.2f);
+    EXPECT_LT(tiles->getPixel(16, 0).r, 0.2f);
+    EXPECT_GT(tiles->getPixel(16, 16).r, 0.65f);
+    Texture* dirty = load<Texture>("Dirty");
+    ASSERT_NE(dirty, nullptr);
+    // Painted only once its pixels are wanted, at the size it said.
+    EXPECT_FALSE(dirty->painted());
+    EXPECT_EQ(dirty->width(), 64);
+    const uint32_t version = dirty->version();
+    EXPECT_EQ(dirty->pixels().size(), 64u * 64u * 4u);
+    EXPECT_TRUE(dirty->painted());
+    EXPECT_EQ(dirty->version(), version);
+    // Dirt gathers low on a wall (row 0 is the bottom).
+    EXPECT_LT(meanRed(*dirty, 0, 0, 64, 16), meanRed(*dirty, 0, 48, 64, 64));
+    // Repeated, the last column meets the first as any two neighbours meet.
+    float seam = 0, inside = 0;
+    for (int y = 0; y < 64; ++y) {
+        seam += std::abs(dirty->getPixel(63, y).g - dirty->getPixel(0, y).g);
+        inside += std::abs(dirty->getPixel(31, y).g - dirty->getPixel(32, y).g);
+    }
+    EXPECT_LT(seam, inside * 3 + 0.5f);
+}
+
 TEST_F(RenderAssetsTest, BadTextureDataIsReportedWithItsFile) {
     struct Case {
         const char* json;
@@ -89,6 +128,12 @@ TEST_F(RenderAssetsTest, BadTextureDataIsReportedWithItsFile) {
         {R"({"type":"stripes","count":1e300})", "at /count"},
         {R"({"type":"noise","seed":-1})", "at /seed: -1 is out of range"},
         {R"([1, 2)", "not valid JSON"},
+        {R"({"type":"surface","base":"marble"})", "at /base: \"marble\" is not one of"},
+        {R"({"type":"surface","grime":1.5})", "at /grime: 1.5 is not a number"},
+        {R"({"type":"surface","rust":"lots"})", "at /rust"},
+        {R"({"type":"surface","tiles":[4]})", "at /tiles"},
+        {R"({"type":"surface","tiles":[0, 4]})", "at /tiles"},
+        {R"({"type":"surface","stainColor":"brownish"})", "at /stainColor"},
     };
     int i = 0;
     for (const Case& c : cases) {

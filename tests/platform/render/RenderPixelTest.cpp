@@ -309,6 +309,38 @@ TEST_F(RenderPixelTest, SmallPropsAndBigWallsAreLitByTheirLampsAlike) {
     EXPECT_NEAR(green[0], green[1], 40);
 }
 
+TEST_F(RenderPixelTest, BigWallsKeepTheShapeOfANearLampsPoolAndTheLightOfAFarOne) {
+    // A wall long enough to be drawn in tiles. A short-reaching red lamp just
+    // in front of it must leave a small bright pool (lit at the tiles'
+    // corners, 1.6 m and more away, it would barely show); a green lamp well
+    // away must still light the wall where the red one does not reach.
+    world->find("Sun")->setActive(false);
+    auto* white = static_cast<Material*>(world->assets().add(Material::kAssetKind, "TiledWall/White", std::make_unique<Material>()));
+    GameObject* wall = world->createObject("TiledWall");
+    wall->transform().setLocalPosition({0, 1.5f, -2});
+    wall->transform().setLocalScale({12, 3, 0.4f});
+    wall->addComponent<MeshRenderer>()->setSharedMaterial(0, white);
+    auto lamp = [&](Vec3 at, Color color, float intensity, float range) {
+        GameObject* o = world->createObject("TiledWallLamp");
+        o->transform().setLocalPosition(at);
+        auto* l = o->addComponent<Light>();
+        l->type = LightType::Point;
+        l->color = color;
+        l->intensity = intensity;
+        l->range = range;
+    };
+    lamp({-1.5f, 1.5f, -2.7f}, {1, 0, 0, 1}, 2, 2);
+    lamp({2, 1.5f, -7.5f}, {0, 1, 0, 1}, 1.5f, 12);
+    world->step(1.0 / 60);
+    draw();
+    const Px foot = atWorld({-1.5f, 1.5f, -2.21f}), aside = atWorld({-0.3f, 1.5f, -2.21f});
+    EXPECT_GT(foot.r, 200) << foot.r << "," << foot.g << "," << foot.b;
+    EXPECT_GT(foot.r - aside.r, 100) << foot.r << " against " << aside.r;
+    const Px far = atWorld({2, 1.5f, -2.21f});
+    EXPECT_GT(far.g, 120) << far.r << "," << far.g << "," << far.b;
+    EXPECT_GT(far.g, 2 * far.r) << far.r << "," << far.g << "," << far.b;
+}
+
 TEST_F(RenderPixelTest, LampsOutOfViewLeaveTheirPlacesToALampInView) {
     // A long wall runs from behind the camera to far ahead. Four strong red
     // lamps light its part behind the camera, out of view; a weaker green one
