@@ -33,16 +33,11 @@ TEST(ChapterPlayThrough, FreshInstallationPlaysTheWholeChapterAndComesHome) {
     // Level, win, lose and advertisement events, in order: each map started
     // once; the decline's interstitial before the third map; the revive a
     // second play of the third map after its video.
-    std::vector<std::string> events;
-    std::ifstream lines(run.dir() / "analytics.jsonl");
-    for (std::string line; std::getline(lines, line);) {
-        auto j = nlohmann::json::parse(line, nullptr, false);
-        ASSERT_TRUE(j.is_object() && j.contains("event")) << line;
-        const std::string name = j["event"].get<std::string>();
-        for (const char* kept : {"START_LEVEL_", "PLAY_LEVEL_", "WIN_LEVEL_", "LOSE_LEVEL_", "VIDEO_REWARD_AD_SHOW",
-                                 "INTER_AD_SHOW"})
-            if (name.rfind(kept, 0) == 0) events.push_back(name);
-    }
+    const std::vector<std::string> events = run.events([](const std::string& name) {
+        for (const char* kept : {"START_LEVEL_", "PLAY_LEVEL_", "WIN_LEVEL_", "LOSE_LEVEL_", "VIDEO_REWARD_AD_SHOW", "INTER_AD_SHOW"})
+            if (name.rfind(kept, 0) == 0) return true;
+        return false;
+    });
     const std::vector<std::string> expected = {
         "START_LEVEL_001", "PLAY_LEVEL_001", "WIN_LEVEL_001",        "VIDEO_REWARD_AD_SHOW",
         "START_LEVEL_002", "PLAY_LEVEL_002", "WIN_LEVEL_002",        "INTER_AD_SHOW",

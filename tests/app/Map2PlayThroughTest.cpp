@@ -32,14 +32,8 @@ TEST(Map2PlayThrough, FromTheChapterButtonToTheWinScreen) {
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << run.output();
 
-    std::vector<std::string> events;
-    std::ifstream lines(run.dir() / "analytics.jsonl");
-    for (std::string line; std::getline(lines, line);) {
-        auto j = nlohmann::json::parse(line, nullptr, false);
-        ASSERT_TRUE(j.is_object() && j.contains("event")) << line;
-        const std::string name = j["event"].get<std::string>();
-        if (name.find("_LEVEL_") != std::string::npos) events.push_back(name);
-    }
+    const std::vector<std::string> events =
+        run.events([](const std::string& name) { return name.find("_LEVEL_") != std::string::npos; });
     EXPECT_EQ(events, (std::vector<std::string>{"START_LEVEL_002", "PLAY_LEVEL_002", "WIN_LEVEL_002"}));
 
     const auto prefs = nlohmann::json::parse(program_run::readAll(run.prefs()), nullptr, false);

@@ -51,14 +51,8 @@ TEST(Map3PlayThrough, BothWaysOutFinishTheChapter) {
         ASSERT_TRUE(WIFEXITED(status));
         ASSERT_EQ(WEXITSTATUS(status), 0) << run.output();
 
-        std::vector<std::string> events;
-        std::ifstream lines(run.dir() / "analytics.jsonl");
-        for (std::string line; std::getline(lines, line);) {
-            auto j = nlohmann::json::parse(line, nullptr, false);
-            ASSERT_TRUE(j.is_object() && j.contains("event")) << line;
-            const std::string name = j["event"].get<std::string>();
-            if (isLevelEvent(name)) events.push_back(name);
-        }
+        const std::vector<std::string> events =
+            run.events([](const std::string& name) { return isLevelEvent(name); });
         EXPECT_EQ(events, f.levelEvents);
 
         // The finish is on disk, not only in the running program.
