@@ -3,6 +3,8 @@
 # make maps : writes the map templates and pictures from assets/maps
 # make fuzz : builds the fuzz targets with clang and runs each FUZZ_SECONDS (default 60)
 # make fuzz-short : the same from the sanitized test build (CI runs it after test-sanitize)
+# make web : installs what is missing, builds the page for the browser into build-web/site
+# make serve-web : builds the page and serves it on localhost (WEB_PORT, default 8000)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -11,7 +13,14 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: all setup build play test test-sanitize fuzz fuzz-short bench maps format clean
+# The web build: WEB=off leaves it out of make test (its test then says it
+# was skipped); the libraries' web builds are shared by every clone.
+WEB ?= on
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+WEB_JOBS ?= $(JOBS)
+
+.PHONY: all setup build play test test-sanitize fuzz fuzz-short bench maps format clean web serve-web bench-web
 
 all: build
 
@@ -25,18 +34,38 @@ build: setup
 play: build
 	$(BUILD)/keycard --data assets $(ARGS)
 
+ifeq ($(WEB),off)
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && KEYCARD_WEB=off ctest --output-on-failure -j $(JOBS)
+else
+test: build web
+	cd $(BUILD) && KEYCARD_WEB_SITE=$(CURDIR)/$(WEB_BUILD)/site ctest --output-on-failure -j $(JOBS)
+endif
 
 # The sanitized build is clang's, so it also makes the fuzz targets:
 # FUZZ_SECONDS=N make fuzz-short then fuzzes each from it for N seconds.
+# The page is not what the sanitizers look at: its test runs in make test.
 SANITIZE_FLAGS = -DKEYCARD_SANITIZE=ON -DKEYCARD_BENCH=OFF -DKEYCARD_WERROR=ON
 test-sanitize:
-	@CC=clang CXX=clang++ $(MAKE) test BUILD=build-asan CMAKE_FLAGS="$(SANITIZE_FLAGS)"
+	@CC=clang CXX=clang++ $(MAKE) test WEB=off BUILD=build-asan CMAKE_FLAGS="$(SANITIZE_FLAGS)"
 
 fuzz-short: setup
 	@CC=clang CXX=clang++ cmake -S . -B build-asan $(SANITIZE_FLAGS) >/dev/null
 	@JOBS=$(JOBS) FUZZ_BUILD=build-asan FUZZ_CONFIGURED=1 tools/fuzz $(FUZZ_SECONDS)
+
+# The sounds come from the desktop build's own tool, so it goes first.
+web: build
+	@tools/setup-web
+	@libs=$$(JOBS=$(WEB_JOBS) tools/web-libs) && \
+	  JOBS=$(JOBS) tools/web-env emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	    -DKEYCARD_WEB_LIBS="$$libs" $(CMAKE_FLAGS) >/dev/null && \
+	  JOBS=$(JOBS) tools/web-env cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve-web: web
+	node web/serve.mjs $(WEB_BUILD)/site $(WEB_PORT)
+
+bench-web: web
+	node bench/web/page_bench.mjs $(WEB_BUILD)/site
 
 FUZZ_SECONDS ?= 60
 fuzz:
@@ -55,4 +84,4 @@ format:
 	  -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz $(WEB_BUILD)

@@ -1,7 +1,9 @@
 // One frame of the first map in play, headless: the real game scene from
 // assets/, started the way a player starts it (loading bar, home screen, play,
 // skip the intro), then left to settle before frames are timed; and, for
-// comparison, a frame of the home screen waiting for a tap.
+// comparison, a frame of the home screen waiting for a tap. Then each map at
+// its busiest: every monster on it awake and after the player, every zone and
+// item still in place.
 // Goals: at most 167 us a frame (1% of a 60 fps frame) on one core, and no heap
 // allocation in a steady-state frame. Every allocation is counted, the C
 // libraries' (physics, navigation, SDL) as well as our own `new`.
@@ -17,6 +19,11 @@
 #include "core/MapController.h"
 #include "interaction/Items.h"
 #include "interaction/SelectionManager.h"
+#include "monsters/BirdMapThreeController.h"
+#include "monsters/EnemyController.h"
+#include "monsters/MLSnailController.h"
+#include "monsters/MoveEnemy.h"
+#include "monsters/MurrowMoveMap2.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -230,6 +237,78 @@ BENCHMARK(BM_FirstMapFrameWalkingWithViewRay)->Unit(benchmark::kMicrosecond);
 
 void BM_FirstMapFrameWalkingWithTenAgents(benchmark::State& state) { walkingFrames(state, true, 10); }
 BENCHMARK(BM_FirstMapFrameWalkingWithTenAgents)->Unit(benchmark::kMicrosecond);
+
+// Map N as a player who has reached it plays it, at its busiest: every
+// monster the map holds switched on (the ones its zones would wake later as
+// well), the chasing ones after the player with their catch held back so the
+// frame stays in play, and the player standing in turn at two checkpoints in
+// different rooms so paths keep being planned. Nothing is picked up, so every
+// zone and item is in place.
+void BM_MapBusiest(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    static const char* names[] = {"first", "second", "third"};
+    bench::GameRunOptions o;
+    o.tag = "game-busiest";
+    o.prefs = "{ \"First_Game\": 1, \"Level\": " + std::to_string(level) +
+              ", \"Level_Start\": " + std::to_string(level + 1) + ", \"Save_IntroGame\": 1 }";
+    o.level = level;
+    o.mapName = names[level];
+    bench::GameRun g(o);
+    if (!g.ok) {
+        state.SkipWithError("the map did not reach play");
+        return;
+    }
+    MapController* map = MapController::ins.get();
+    size_t awake = 0;
+    auto wake = [&](auto* tag) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        std::vector<T*> all;
+        g.world.findComponents(all, true);
+        for (T* c : all) {
+            for (eng::GameObject* o = &c->gameObject(); o && o != &map->gameObject(); o = o->parent()) o->setActive(true);
+            ++awake;
+        }
+        return all;
+    };
+    std::vector<EnemyController*> chasers = wake(static_cast<EnemyController*>(nullptr));
+    wake(static_cast<MLSnailController*>(nullptr));
+    wake(static_cast<BirdMapThreeController*>(nullptr));
+    wake(static_cast<MurrowMoveMap2*>(nullptr));
+    wake(static_cast<MoveEnemy*>(nullptr));
+    for (EnemyController* e : chasers) {
+        e->monsterName = MonsterName::CHASE;
+        e->isEndGame = true;
+    }
+    g.run(0.5);
+    for (EnemyController* e : chasers) e->isEndGame = true;  // enabling resets it
+
+    auto stand = [map](int i) {
+        const size_t cp = (i / 240) % 2 ? 1 : 2;
+        const eng::Transform* t =
+            map && map->spawnAgains.size() > cp && !map->spawnAgains[cp].pointSpawn.empty() ? map->spawnAgains[cp].pointSpawn[0].get() : nullptr;
+        return t ? t->position() : eng::Vec3(0, 0, 0);
+    };
+    bench::timeSteadyFrames(state, g.world, kWarmFrames, [&](int i) {
+        if (i % 240 == 0)
+            if (PlayerMovement* p = g.player()) {
+                p->teleport(stand(i));
+                p->velocity = {0, 0, 0};
+            }
+    });
+    if (!MapController::ins || !MapController::ins->gameObject().activeInHierarchy() || !GameController::ins->inGame)
+        state.SkipWithError("the map was lost while timing");
+    std::vector<Items*> items;
+    g.world.findComponents(items);
+    std::vector<eng::Collider*> colliders;
+    g.world.findComponents(colliders);
+    size_t zones = 0;
+    for (eng::Collider* c : colliders) zones += c->isTrigger;
+    state.counters["monsters_awake"] = static_cast<double>(awake);
+    state.counters["agents"] = static_cast<double>(eng::Navigation::of(g.world).agentCount());
+    state.counters["items"] = static_cast<double>(items.size());
+    state.counters["zones"] = static_cast<double>(zones);
+}
+BENCHMARK(BM_MapBusiest)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

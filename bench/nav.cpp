@@ -1,6 +1,6 @@
 // Navigation on a map-sized level: the mesh of about 300 boxes built in at
 // most 100 ms, and 6 monsters chasing a moving player at most 10 us per agent
-// per tick.
+// per tick; and ten pressing at the walls of a room the player is shut in.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -23,7 +23,9 @@ struct Level {
     eng::GameObject* map;
     eng::Navigation* nav = nullptr;
 
-    Level() {
+    // `shutRoom`: walls all round the middle 8 x 8 m, so a player inside it
+    // cannot be reached.
+    explicit Level(bool shutRoom = false) {
         eng::Log::setEchoLevel(eng::LogLevel::Error);
         map = world.createObject("Map1");
         map->setActive(false);
@@ -41,6 +43,12 @@ struct Level {
                 box({i * 10.0f + 5, 0.5f, j * 10.0f + 5}, {1, 1, 1});
                 box({i * 10.0f + 6.5f, 0.25f, j * 10.0f + 2}, {0.8f, 0.5f, 0.8f});
             }
+        if (shutRoom) {
+            box({0, 1.5f, -4}, {8.3f, 3, 0.3f});
+            box({0, 1.5f, 4}, {8.3f, 3, 0.3f});
+            box({-4, 1.5f, 0}, {0.3f, 3, 8.3f});
+            box({4, 1.5f, 0}, {0.3f, 3, 8.3f});
+        }
         map->setActive(true);
         world.step(1.0 / 60.0);
         nav = world.system<eng::Navigation>();
@@ -86,6 +94,40 @@ void BM_AgentTick(benchmark::State& state) {
         benchmark::Counter(6.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AgentTick)->Unit(benchmark::kMicrosecond);
+
+// Ten monsters chasing a player they cannot reach, shut in a room: they
+// gather at the walls nearest the player, pressing together, while the player
+// walks round inside.
+void BM_AgentTickAtAShutRoom(benchmark::State& state) {
+    Level level(true);
+    eng::GameObject* player = level.world.createObject("Player");
+    player->transform().setPosition({1, 0, 1});
+    constexpr int kAgents = 10;
+    eng::DestinationFollower* followers[kAgents];
+    for (int m = 0; m < kAgents; ++m) {
+        eng::GameObject* o = level.world.createObject("Monster");
+        const float a = 6.2831853f * static_cast<float>(m) / kAgents;
+        o->transform().setPosition({30 * std::sin(a), 0, 30 * std::cos(a)});
+        auto* ag = o->addComponent<eng::NavMeshAgent>();
+        ag->speed = 6;
+        followers[m] = o->addComponent<eng::DestinationFollower>();
+        followers[m]->target = &player->transform();
+    }
+    level.world.step(1.0 / 60.0);
+    int i = 0;
+    auto tick = [&] {
+        const float t = (i++) * (1.0f / 60.0f);
+        player->transform().setPosition({2 * std::sin(t), 0, 2 * std::cos(t)});
+        for (auto* f : followers) f->onFrame();
+        level.nav->tick(1.0 / 60.0);
+    };
+    // Time for them to get there.
+    for (int w = 0; w < 1200; ++w) tick();
+    for (auto _ : state) tick();
+    state.counters["per_agent"] = benchmark::Counter(kAgents * static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AgentTickAtAShutRoom)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

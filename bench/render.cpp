@@ -15,6 +15,9 @@
 
 #include "core/GameController.h"
 #include "core/MapController.h"
+#include "monsters/EnemyController.h"
+#include "player/PlayerMovement.h"
+#include "player/SetCamControl.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioSystem.h"
@@ -123,8 +126,56 @@ BENCHMARK(BM_MapSceneFrame)->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond)->Us
 
 // The real game in its window: started as the program starts it, then map N
 // (0..2) begun from its chapter button, the player standing at the start and
-// looking the way the map turns them, the in-game screen over it.
-void BM_GameMapFrame(benchmark::State& state) {
+// looking the way the map turns them, the in-game screen over it. With
+// `busiest`, every monster of the map is switched on (its catch held back) and
+// the view is the one, among the map's start and revive points looking eight
+// ways round, that draws the most.
+template <class Frame>
+bool toBusiestView(World& world, Window& window, Frame&& frame) {
+    GameController* gc = GameController::ins.get();
+    MapController* map = MapController::ins.get();
+    PlayerMovement* player = gc ? gc->playerMovement.get() : nullptr;
+    SetCamControl* cam = player ? player->setCamControl.get() : nullptr;
+    if (!map || !cam) return false;
+    std::vector<EnemyController*> monsters;
+    world.findComponents(monsters, true);
+    for (EnemyController* e : monsters) {
+        for (GameObject* o = &e->gameObject(); o && o != &map->gameObject(); o = o->parent()) o->setActive(true);
+        e->isEndGame = true;
+    }
+    frame();
+    for (EnemyController* e : monsters) e->isEndGame = true;  // enabling resets it
+    std::vector<Vec3> stands;
+    if (map->spawnPlayer) stands.push_back(map->spawnPlayer->position());
+    for (auto& again : map->spawnAgains)
+        for (auto& t : again.pointSpawn)
+            if (t) stands.push_back(t->position());
+    Vec3 bestAt{0, 0, 0};
+    float bestYaw = 0;
+    int most = -1;
+    auto standAt = [&](const Vec3& at, float yaw) {
+        player->teleport(at);
+        player->velocity = {0, 0, 0};
+        cam->tempCamTarget = {0, yaw};
+        cam->applyView();
+        frame();
+        frame();
+    };
+    for (const Vec3& at : stands)
+        for (int k = 0; k < 8; ++k) {
+            standAt(at, 45.0f * static_cast<float>(k) - 180);
+            const RenderStats& s = window.renderer().stats();
+            if (s.meshInstances > most) {
+                most = s.meshInstances;
+                bestAt = at;
+                bestYaw = 45.0f * static_cast<float>(k) - 180;
+            }
+        }
+    standAt(bestAt, bestYaw);
+    return most >= 0;
+}
+
+void gameMapFrames(benchmark::State& state, bool busiest) {
     namespace fs = std::filesystem;
     Log::setEchoLevel(LogLevel::Error);
     const std::string data = std::string(KEYCARD_SOURCE_DIR) + "/assets";
@@ -174,14 +225,26 @@ void BM_GameMapFrame(benchmark::State& state) {
         fs::remove(prefs);
         return;
     }
+    if (busiest && !toBusiestView(world, window, frame)) {
+        state.SkipWithError("no player to stand at the map's points");
+        fs::remove(prefs);
+        return;
+    }
     for (auto _ : state) frame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = window.renderer().stats().drawCalls;
     state.counters["instances"] = window.renderer().stats().meshInstances;
+    if (busiest && (!MapController::ins || !MapController::ins->gameObject().activeInHierarchy()))
+        state.SkipWithError("the map was lost while timing");
     window.close();
     fs::remove(prefs);
 }
+
+void BM_GameMapFrame(benchmark::State& state) { gameMapFrames(state, false); }
 BENCHMARK(BM_GameMapFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_GameMapBusiestView(benchmark::State& state) { gameMapFrames(state, true); }
+BENCHMARK(BM_GameMapBusiestView)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // From nothing (no video subsystem, no window) to the first frame drawn,
 // shown and read back, with the render test scene.

@@ -81,6 +81,17 @@ SetCamControl* GameController::playerCam() const {
     return p ? p->setCamControl.get() : nullptr;
 }
 
+// Closing the in-game screen normally takes the player and the drone away, but
+// a start or a revive can come while that screen stays up; the controller
+// holds only one of each, so any still standing go here rather than stay in
+// the world unreferenced, a whole player and drone more every restart.
+void GameController::dropPlayerAndDrone() {
+    if (PlayerMovement* p = playerMovement.get()) world().destroy(&p->gameObject());
+    if (eng::GameObject* d = droneObject.get()) world().destroy(d);
+    playerMovement = nullptr;
+    droneObject = nullptr;
+}
+
 eng::GameObject* GameController::spawnPlayer(const eng::Vec3& at) {
     eng::GameObject* o = world().instantiate(playerPrefab, at, eng::Quat(1, 0, 0, 0));
     playerMovement = o ? o->getComponent<PlayerMovement>() : nullptr;
@@ -123,6 +134,7 @@ void GameController::startMap(int32_t index, bool fromLevel) {
     loseGame = false;
     if (MapController* old = mapController.get()) world().destroy(&old->gameObject());
     mapController = nullptr;
+    dropPlayerAndDrone();
     numLevel = index;
     vtSpawnAgain = 0;
 
@@ -209,6 +221,7 @@ void GameController::PlayAgain() {
                         std::to_string(vtSpawnAgain) + "] has no usable point; reviving at spawnPlayer");
         point = mc->spawnPlayer.get();
     }
+    dropPlayerAndDrone();
     spawnPlayer(point ? point->position() : eng::Vec3(0, 0, 0));
     spawnDrone();
     if (ManagerAds* ads = ManagerAds::ins.get()) ads->CheckShowAds(static_cast<float>(numLevel));

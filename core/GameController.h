@@ -76,6 +76,7 @@ public:
 private:
     // Steps shared by PlayGame and PlayChapter for map `index`.
     void startMap(int32_t index, bool fromLevel);
+    void dropPlayerAndDrone();
     eng::GameObject* spawnPlayer(const eng::Vec3& at);
     void spawnDrone();
     void showItemRewards();

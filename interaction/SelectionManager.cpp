@@ -208,6 +208,10 @@ void SelectionManager::Shoot() {
                         playOther(n == 1 ? PreConsts::AUDIO_FirstBattery : PreConsts::AUDIO_SecondBattery);
                         playAlong(PreConsts::AUDIO_PICKKEY);
                     }
+                    // Batteries are the first map's mission item: like keys and
+                    // eggs they fly to the counter and raise it, or the display
+                    // (and the missing-item offer) would never see them.
+                    pickUpBookkeeping(*item, kind);
                     if (ui) ui->SetActiveButtonDrone();
                     obj.setActive(false);
                     break;

@@ -30,6 +30,12 @@ void MonsterVoice::onFirstFrame() {
 
 void MonsterVoice::onFrame() {
     eng::AudioSource* v = voice.get();
+    if (v && v->spatialBlend > 0) {
+        // A voice placed in space already fades with distance as the player
+        // hears it; fading it here as well would leave it half as loud.
+        v->volume = fullVolume_;
+        return;
+    }
     GameController* gc = GameController::ins.get();
     PlayerMovement* p = gc ? gc->playerMovement.get() : nullptr;
     if (!v || !p) return;

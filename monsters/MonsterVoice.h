@@ -9,6 +9,8 @@ class AudioSource;
 // nears the player, so a monster is heard coming before it is seen: full
 // volume within `nearDistance`, silent beyond `farDistance`, straight-line
 // metres to the player. The source's volume as authored is the full volume.
+// A voice placed in space (spatialBlend above 0) is left at full volume: its
+// own distances fade it, and it is heard from the side it comes from.
 class MonsterVoice : public eng::Component {
     ENG_COMPONENT(MonsterVoice)
 public:

@@ -22,7 +22,23 @@ void SetTrask::methods(eng::MethodVisitor& m) {
     m("NoiseTrask", this, &SetTrask::NoiseTrask);
 }
 
+void SetTrask::onEnable() {
+    if (!woke_) return;
+    guard();
+    if (roared_) NoiseTrask();
+    startRoutine(IeBackOnGuard());
+}
+
+// A frame later, once the animator has started over asleep (whatever order
+// the object's components are switched on in).
+eng::Routine SetTrask::IeBackOnGuard() {
+    co_await eng::nextFrame();
+    if (eng::Animator* a = animatorTrask.get()) a->play(kAwakeState);
+}
+
 void SetTrask::AnimStandUp() {
+    if (woke_) return;
+    woke_ = true;
     if (eng::Animator* a = animatorTrask.get()) a->setBool(PreConsts::ANIM_STANDUP, true);
 }
 
@@ -33,13 +49,18 @@ void SetTrask::AnimRoar() {
 void SetTrask::AnimRun() { startRoutine(IEAnimRun()); }
 
 void SetTrask::NoiseTrask() {
+    roared_ = true;
     if (AudioManager* a = AudioManager::ins.get()) a->RandomNoiseTrask();
 }
 
 eng::Routine SetTrask::IEAnimRun() {
     co_await eng::waitSeconds(1);
+    guard();
+}
+
+void SetTrask::guard() {
     EnemyController* e = enemyController.get();
-    if (!e) co_return;
+    if (!e) return;
     if (eng::NavMeshAgent* agent = e->pathAgent.get()) agent->isStopped = false;
     if (!e->pointMove.empty()) e->setTarget(e->pointMove[0].get());
     if (eng::Animator* a = animatorTrask.get()) a->setBool(PreConsts::ANIM_STANDUP, false);

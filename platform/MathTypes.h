@@ -14,6 +14,10 @@ using Mat4 = glm::mat4;
 // RGBA, components 0..1.
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
+    // Constructors, not aggregate initialisation: both compilers then take
+    // Color(r, g, b, a) as well as Color{r, g, b, a}.
+    constexpr Color() = default;
+    constexpr Color(float red, float green, float blue, float alpha = 1) : r(red), g(green), b(blue), a(alpha) {}
     bool operator==(const Color&) const = default;
     static constexpr Color white() { return {1, 1, 1, 1}; }
     static constexpr Color black() { return {0, 0, 0, 1}; }

@@ -17,6 +17,10 @@
 #include "platform/Assert.h"
 #include "platform/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace eng {
 
 namespace fs = std::filesystem;
@@ -82,6 +86,16 @@ bool wholeInt32(double d, int32_t& out) {
 // that file behind: removed by the next run once no process of that number
 // lives, so a live run sharing the store keeps the file it is writing. The
 // name is "<store>.tmp.<pid>.<serial>", as save() makes it.
+// In the browser the store's folder is a copy in memory of the page's
+// storage: the page writes it back after every change, or a reload loses it.
+void persist() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({
+        if (Module.keycardPersist) Module.keycardPersist();
+    });
+#endif
+}
+
 void removeDeadRunsTemporaries(const fs::path& target) {
     std::error_code ec;
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -169,6 +183,7 @@ void PrefStore::open(std::string path) {
         }
         Log::warning(path_ + ": preference file is damaged (" + why + "); moved to " + aside +
                      ", starting from defaults");
+        persist();
     }
 }
 
@@ -308,6 +323,7 @@ bool PrefStore::save() {
         fs::remove(tmp, ec);
         return false;
     }
+    persist();
     if (failing_) Log::info(path_ + ": preference file written again; settings are saved");
     failing_ = false;
     dirty_ = false;

@@ -1,7 +1,9 @@
 #pragma once
 // What the player and the drone both steer by: the shared movement stick, or
 // the arrow/WASD keys once Z switched to the keyboard, taken along the view
-// pivot's own right and forward.
+// pivot's own right and forward. A stick that is switched off or hidden (an
+// ending freezes it, the lift takes it away) stops the keys too: the keyboard
+// stands in for the stick, it is not a way round it.
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/ui/FloatingJoystick.h"
@@ -12,10 +14,11 @@ struct MoveInput {
 
     static MoveInput read(const eng::Input& in, bool keyboard, eng::FloatingJoystick* stick, eng::GameObject* pivot) {
         MoveInput m;
-        if (keyboard) {
+        const bool frozen = stick && !stick->isActiveAndEnabled();
+        if (keyboard && !frozen) {
             m.h = in.getAxisRaw("Horizontal");
             m.v = in.getAxisRaw("Vertical");
-        } else if (stick) {
+        } else if (!keyboard && stick) {
             m.h = stick->horizontal();
             m.v = stick->vertical();
         }

@@ -3,6 +3,15 @@
 // situation quickly and are not part of play.
 //   goto PATH          put the player where the object PATH stands
 //   look PITCH YAW     set the player's view angles, degrees
+//   lookat PATH        turn the view to the middle of PATH's collider (its
+//                      origin without one), so a script names what it uses
+//                      instead of angles that a moved item would break
+//   reach PATH [METRES] put the player on the floor that far (2.5 by
+//                      default) from PATH, on a side with a clear view of
+//                      it, and turn the view to it: a script uses an item
+//                      by name wherever the map puts it. While the drone is
+//                      steered it is the drone that goes, in the air, level
+//                      with PATH
 // and two subjects that only read, so walks and looks can be measured:
 //   expect position PATH y > 0.5     world position of an object (x, y or z;
 //                                    without an axis "x,y,z"); with
@@ -16,6 +25,8 @@
 #include "core/GameController.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "player/PlayerMovement.h"
 #include "player/SetCamControl.h"
@@ -68,6 +79,85 @@ PlayerMovement* currentPlayer() {
     return gc ? gc->playerMovement.get() : nullptr;
 }
 
+const eng::Collider* colliderOf(const eng::GameObject& o) {
+    if (const auto* c = o.getComponent<eng::Collider>()) return c;
+    for (auto& child : o.children())
+        if (child->activeSelf())
+            if (const auto* c = colliderOf(*child)) return c;
+    return nullptr;
+}
+
+eng::Vec3 aimPoint(const eng::GameObject& o) {
+    const eng::Collider* c = colliderOf(o);
+    return c ? c->worldCenter() : o.transform().position();
+}
+
+bool within(const eng::GameObject* o, const eng::GameObject& tree) {
+    for (; o; o = o->parent())
+        if (o == &tree) return true;
+    return false;
+}
+
+void aimAt(SetCamControl& cam, const eng::Vec3& eye, const eng::Vec3& at) {
+    const eng::Vec3 d = at - eye;
+    // Pitch grows looking down, as the look control turns it.
+    cam.tempCamTarget = {glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z))),
+                         glm::degrees(std::atan2(d.x, d.z))};
+    cam.applyView();
+}
+
+eng::ScenarioStatus checkReach(const std::vector<std::string>& args) {
+    double d = 0;
+    if (args.empty() || args.size() > 2 || (args.size() == 2 && (!eng::scenarioNumber(args[1], d) || d < 0.5 || d > 20)))
+        return eng::ScenarioStatus::bad("reach takes an object path and an optional distance (0.5 to 20 metres)");
+    return eng::ScenarioStatus::ok();
+}
+
+// A standing place `dist` from the target with the floor under it, room for
+// the player, the target within the look's pitch limits and nothing between
+// the eye and the target; sixteen sides are tried, the one facing where the
+// player stands first.
+bool standingPlace(eng::World& w, const eng::GameObject& target, const eng::GameObject& player, float dist,
+                   float eyeHeight, eng::Vec2 pitchRange, bool flying, eng::Vec3& out) {
+    eng::PhysicsWorld& ph = eng::PhysicsWorld::of(w);
+    const eng::Vec3 at = aimPoint(target);
+    const eng::Vec3 from = player.transform().position() - at;
+    const float base = std::atan2(from.z, from.x);
+    std::vector<eng::Collider*> touching;
+    for (int k = 0; k < 16; ++k) {
+        const float a = base + static_cast<float>((k + 1) / 2 * (k % 2 ? 1 : -1)) * glm::radians(22.5f);
+        const eng::Vec3 side(std::cos(a), 0, std::sin(a));
+        eng::RaycastHit hit;
+        // The place itself must be reachable from the target in a straight line.
+        const eng::Vec3 mid(at.x, at.y, at.z);
+        if (ph.raycast({mid + side * 0.3f, side}, dist, hit) && !within(&hit.collider->gameObject(), player) &&
+            !within(&hit.collider->gameObject(), target))
+            continue;
+        eng::Vec3 feet = at + side * dist - eng::Vec3(0, eyeHeight, 0);
+        if (!flying) {
+            if (!ph.raycast({at + side * dist + eng::Vec3(0, 1.0f, 0), {0, -1, 0}}, 8, hit)) continue;
+            feet = hit.point;
+        }
+        touching.clear();
+        ph.overlapSphere(flying ? feet + eng::Vec3(0, eyeHeight, 0) : feet + eng::Vec3(0, 1.0f, 0), 0.45f,
+                         eng::kDefaultRaycastLayers, touching);
+        bool blocked = false;
+        for (eng::Collider* c : touching) blocked |= !within(&c->gameObject(), player);
+        if (blocked) continue;
+        const eng::Vec3 eye = feet + eng::Vec3(0, eyeHeight, 0);
+        const eng::Vec3 toward = at - eye;
+        const float pitch = glm::degrees(std::atan2(-toward.y, std::sqrt(toward.x * toward.x + toward.z * toward.z)));
+        if (pitch < pitchRange.x || pitch > pitchRange.y) continue;
+        const float len = glm::length(toward);
+        if (len > 0.01f && ph.raycast({eye, toward / len}, len + 1, hit) &&
+            !within(&hit.collider->gameObject(), target) && !within(&hit.collider->gameObject(), player))
+            continue;
+        out = feet;
+        return true;
+    }
+    return false;
+}
+
 const bool registered = [] {
     auto& reg = eng::ScenarioRegistry::instance();
     reg.addCommand("goto", [](eng::ScenarioRunner& r, const std::vector<std::string>& args) {
@@ -91,6 +181,48 @@ const bool registered = [] {
         cam->applyView();
         return eng::ScenarioStatus::ok();
     }, checkLook);
+    reg.addCommand("lookat", [](eng::ScenarioRunner& r, const std::vector<std::string>& args) {
+        if (args.size() != 1) return eng::ScenarioStatus::bad("lookat takes one object path");
+        eng::GameObject* target = r.world().find(args[0]);
+        if (!target) return eng::ScenarioStatus::failed("lookat: no object \"" + args[0] + "\"");
+        PlayerMovement* p = currentPlayer();
+        SetCamControl* cam = p ? p->setCamControl.get() : nullptr;
+        if (!cam || !cam->camTarget) return eng::ScenarioStatus::failed("lookat: there is no player camera");
+        aimAt(*cam, cam->camTarget->position(), aimPoint(*target));
+        return eng::ScenarioStatus::ok();
+    }, [](const std::vector<std::string>& args) {
+        return args.size() == 1 ? eng::ScenarioStatus::ok() : eng::ScenarioStatus::bad("lookat takes one object path");
+    });
+    reg.addCommand("reach", [](eng::ScenarioRunner& r, const std::vector<std::string>& args) {
+        if (auto st = checkReach(args); !st) return st;
+        double dist = 2.5;
+        if (args.size() == 2) eng::scenarioNumber(args[1], dist);
+        eng::GameObject* target = r.world().find(args[0]);
+        if (!target) return eng::ScenarioStatus::failed("reach: no object \"" + args[0] + "\"");
+        GameController* gc = GameController::ins.get();
+        PlayerMovement* p = currentPlayer();
+        const bool flying = gc && gc->moveDrone && gc->droneObject;
+        eng::GameObject* body = flying ? gc->droneObject.get() : p ? &p->gameObject() : nullptr;
+        SetCamControl* cam = flying ? body->getComponent<SetCamControl>() : p ? p->setCamControl.get() : nullptr;
+        if (!body || !cam || !cam->camTarget)
+            return eng::ScenarioStatus::failed(flying ? "reach: the drone has no camera" : "reach: there is no player camera");
+        const float eyeHeight = cam->camTarget->position().y - body->transform().position().y;
+        eng::Vec3 feet;
+        // A high door seen from too near needs more than the look allows: step back until it fits.
+        bool found = false;
+        const eng::Vec2 pitchRange(cam->minCamAngle, cam->maxCamAngle);
+        for (float d = static_cast<float>(dist); !found && d <= static_cast<float>(dist) + 6; d += 1)
+            found = standingPlace(r.world(), *target, *body, d, eyeHeight, pitchRange, flying, feet);
+        if (!found)
+            return eng::ScenarioStatus::failed("reach: no clear place to stand near \"" + args[0] + "\"");
+        const eng::Vec3 lift(0, flying ? 0.0f : 0.1f, 0);
+        if (flying)
+            body->transform().setPosition(feet);
+        else
+            p->teleport(feet + lift);
+        aimAt(*cam, feet + lift + eng::Vec3(0, eyeHeight, 0), aimPoint(*target));
+        return eng::ScenarioStatus::ok();
+    }, checkReach);
     reg.addSubject("position", [](eng::ScenarioRunner& r, const std::vector<std::string>& args,
                                   eng::ScenarioValue& out) {
         if (auto st = checkPosition(args); !st) return st;

@@ -15,6 +15,7 @@
 #include "platform/World.h"
 #include "platform/render/CameraFilters.h"
 #include "platform/render/Sprite.h"
+#include "platform/scene/FieldCodec.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Image.h"
@@ -322,14 +323,46 @@ void GamePlayUI::UpdateTextConditionNone() {
 
 // ---- flights -------------------------------------------------------------------
 
+// The copy takes every declared field of the original's components, so it
+// looks and sits as the designer made `itemFly`.
+eng::Image* GamePlayUI::freeFlyIcon() {
+    eng::Image* original = itemFly.get();
+    if (!original) return nullptr;
+    if (flyIcons_.empty() || flyIcons_[0].get() != original) flyIcons_.assign(1, eng::Ref<eng::Image>(original));
+    for (auto& r : flyIcons_)
+        if (eng::Image* icon = r.get(); icon && !icon->gameObject().activeSelf()) return icon;
+    eng::GameObject& from = original->gameObject();
+    eng::GameObject* copy = world().createObject(from.name(), from.parent());
+    copy->setActive(false);
+    eng::WorldFieldResolver resolver(world());
+    for (auto& c : from.components()) {
+        const eng::ComponentRegistry::Entry* kind = eng::ComponentRegistry::instance().find(c->className());
+        bool present = false;
+        for (auto& have : copy->components()) present = present || std::string_view(have->className()) == c->className();
+        if (!kind || present) continue;
+        eng::Component* to = copy->attach(kind->make(), kind->handlerBits);
+        const eng::Json fields = eng::FieldCodec::componentToJson(*c);
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            std::string error;
+            const eng::FieldSlot slot = eng::FieldCodec::find(*to, it.key(), error);
+            std::string where = "/" + eng::FieldCodec::escapePointer(it.key());
+            if (slot && !eng::FieldCodec::fromJson(*it, slot.ptr, *slot.type, resolver, where, error))
+                eng::Log::error("GamePlayUI: copying the flying icon's " + std::string(c->className()) + where + ": " + error);
+        }
+    }
+    eng::Image* icon = copy->getComponent<eng::Image>();
+    flyIcons_.emplace_back(icon);
+    return icon;
+}
+
 void GamePlayUI::flyIcon(eng::Sprite* sprite, eng::Transform* landing, double moveTime, int32_t toyToCount) {
-    eng::Image* fly = itemFly.get();
+    // Each pick-up flies an icon of its own, so one that follows quickly
+    // never cuts short the flight (and the count) of the one before.
+    eng::Image* fly = freeFlyIcon();
     if (!fly) return;
     if (eng::Image* last = itemPickupUI.get()) last->setSprite(sprite);
     fly->setSprite(sprite);
     eng::Transform& t = fly->transform();
-    // One shared icon: a new pick-up restarts it from the centre.
-    world().tweens().killTarget(&t, false);
     fly->gameObject().setActive(true);
     fly->setNativeSize();
     t.setLocalScale({0, 0, 0});

@@ -116,6 +116,7 @@ private:
     void setItemIcon(int32_t itemType);
     void shake(eng::Transform& t);
     void flyIcon(eng::Sprite* sprite, eng::Transform* landing, double moveTime, int32_t toyToCount);
+    eng::Image* freeFlyIcon();
     void logLevelEvents();
     void hookFootsteps();
     eng::Routine ShowConditionRight();
@@ -125,4 +126,7 @@ private:
     eng::Routine IeTextSpeech(std::string content, std::string content2);
     eng::Routine IeRewardSpeed();
     eng::Ref<eng::FloatingJoystick> footstepsOn_;
+    // `itemFly` and the copies made of it for pick-ups that follow one
+    // another faster than a flight lasts; an icon is free while hidden.
+    std::vector<eng::Ref<eng::Image>> flyIcons_;
 };

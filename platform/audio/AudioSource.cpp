@@ -1,5 +1,6 @@
 #include "platform/audio/AudioSource.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ComponentRegistry.h"
@@ -24,6 +25,10 @@ void AudioSource::fields(FieldVisitor& f) {
     f("loop", loop);
     f("mute", mute);
     f("playOnAwake", playOnAwake);
+    f("spatialBlend", spatialBlend);
+    f("minDistance", minDistance);
+    f("maxDistance", maxDistance);
+    f("rolloff", rolloff);
 }
 
 void AudioSource::methods(MethodVisitor& m) {
@@ -154,6 +159,37 @@ void AudioSource::advance(double dt) {
             o.time = 0;
         }
     }
+}
+
+float AudioSource::rolloffGain(float distance, float near, float far, AudioRolloff curve) {
+    near = std::max(near, 0.01f);
+    if (distance <= near) return 1;
+    if (distance >= far || far <= near) return 0;
+    if (curve == AudioRolloff::Linear) return (far - distance) / (far - near);
+    // The inverse-distance curve of open air, lowered and stretched so it
+    // meets silence at the far distance instead of trailing on for ever.
+    const float atFar = near / far;
+    return (near / distance - atFar) / (1 - atFar);
+}
+
+void AudioSource::hearFrom(const Vec3& ear, const Vec3& earRight) {
+    const float blend = std::clamp(spatialBlend, 0.0f, 1.0f);
+    if (blend <= 0) {
+        hearUnplaced();
+        return;
+    }
+    const Vec3 to = transform().position() - ear;
+    const float d = glm::length(to);
+    const float gain = rolloffGain(d, minDistance, maxDistance, rolloff);
+    // A source at the listener's own head has no side.
+    const float side = d > 1e-4f ? std::clamp(glm::dot(to / d, earRight), -1.0f, 1.0f) : 0.0f;
+    heardGain_ = 1 + (gain - 1) * blend;
+    heardPan_ = side * blend;
+}
+
+void AudioSource::hearUnplaced() {
+    heardGain_ = 1;
+    heardPan_ = 0;
 }
 
 }  // namespace eng

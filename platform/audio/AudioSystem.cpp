@@ -4,9 +4,12 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 
 namespace eng {
@@ -14,6 +17,20 @@ namespace eng {
 namespace {
 constexpr int kChannels = 64;
 Mix_Chunk* chunkOf(AudioClip* c) { return c ? static_cast<Mix_Chunk*>(c->deviceChunk) : nullptr; }
+// How much of a sound fully to one side the other ear still hears: a head
+// shades it, it does not cut it off.
+constexpr float kFarEarShare = 0.25f;
+
+// Stereo panning of a channel that plays a source placed in space. 255 in
+// both ears would take the panning off the channel (and put it back, with an
+// allocation, on the next frame it leans), so a centred source gets 254.
+void panChannel(int channel, const AudioSource& s) {
+    if (channel < 0 || s.spatialBlend <= 0) return;
+    const float p = s.heardPan();
+    const float far = 1 - (1 - kFarEarShare) * std::fabs(p);
+    const float left = p > 0 ? far : 1, right = p < 0 ? far : 1;
+    Mix_SetPanning(channel, Uint8(left * 254 + 0.5f), Uint8(right * 254 + 0.5f));
+}
 }  // namespace
 
 AudioSystem::AudioSystem() {
@@ -35,11 +52,12 @@ bool AudioSystem::openDevice() {
     std::string why;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
-    } else if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 1, 512) != 0) {
-        // The game's sounds are all mono at 22050 Hz and none is panned: a
-        // mixer in that format holds each sound as loaded, where a stereo
-        // mixer at twice the rate held four times the bytes and more (about
-        // 20 MB in play). The device converts the mix on its way out instead.
+    } else if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
+        // The game's sounds are all mono at 22050 Hz. The mixer keeps that
+        // rate, so a sound is not held at twice its samples again, but mixes
+        // in stereo: creatures' voices are panned to the side they come from,
+        // and a mono mixer cannot pan. Each sound is held at twice its bytes
+        // as loaded (a 44100 Hz stereo mixer held four times).
         why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {
@@ -114,7 +132,43 @@ void AudioSystem::adoptExisting(World& world) {
     world.findComponents<AudioSource>(found);
     for (AudioSource* s : found)
         if (s->isActiveAndEnabled()) add(*s);
+    std::vector<AudioListener*> listeners;
+    world.findComponents<AudioListener>(listeners);
+    for (AudioListener* l : listeners)
+        if (l->isActiveAndEnabled()) setListener(l);
     adopted_ = true;
+}
+
+void AudioSystem::setListener(AudioListener* l) { listener_ = l; }
+
+void AudioSystem::clearListener(AudioListener* l) {
+    if (listener_.get() == l) listener_.reset();
+}
+
+bool AudioSystem::findEar(World& world) {
+    const Transform* t = nullptr;
+    AudioListener* l = listener_.get();
+    if (l && l->isActiveAndEnabled()) {
+        t = &l->transform();
+    } else {
+        GameObject* cam = camera_.get();
+        if (!cam || !cam->activeInHierarchy() || !cam->compareTag("MainCamera")) {
+            cam = world.findWithTag("MainCamera");
+            camera_ = cam;
+        }
+        if (cam) t = &cam->transform();
+    }
+    earFound_ = t != nullptr;
+    if (t) {
+        ear_ = t->position();
+        earRight_ = t->right();
+    }
+    return earFound_;
+}
+
+void AudioSystem::hear(AudioSource& s) {
+    if (earFound_) s.hearFrom(ear_, earRight_);
+    else s.hearUnplaced();
 }
 
 void AudioSystem::beginFrame(World& world) {
@@ -139,7 +193,7 @@ bool AudioSystem::ensureChunk(AudioClip& c) {
 
 static int mixVolume(const AudioSource& s, float scale) {
     if (s.mute) return 0;
-    float v = std::clamp(s.volume * scale, 0.0f, 1.0f);
+    float v = std::clamp(s.volume * scale * s.heardGain(), 0.0f, 1.0f);
     return int(v * MIX_MAX_VOLUME + 0.5f);
 }
 
@@ -157,16 +211,21 @@ void AudioSystem::startMain(AudioSource& s) {
     if (ch < 0) return;  // every channel busy: silent, the state still runs
     s.mainChannel = ch;
     Mix_Volume(ch, mixVolume(s, 1));
+    panChannel(ch, s);
     if (s.isPaused()) Mix_Pause(ch);
 }
 
 void AudioSystem::startOneShot(AudioSource& s, size_t slot) {
     auto& o = s.oneShots[slot];
+    // Heard from where the listener stood last frame, so a far-off one-shot
+    // does not open with a full-volume crack before the frame catches up.
+    hear(s);
     if (!o.clip || !ensureChunk(*o.clip)) return;
     int ch = Mix_PlayChannel(-1, chunkOf(o.clip), 0);
     if (ch < 0) return;
     o.channel = ch;
     Mix_Volume(ch, mixVolume(s, o.volumeScale));
+    panChannel(ch, s);
 }
 
 void AudioSystem::stopMain(AudioSource& s) {
@@ -192,16 +251,24 @@ void AudioSystem::pauseVoices(AudioSource& s, bool paused) {
 }
 
 void AudioSystem::syncVolume(AudioSource& s) {
-    if (s.mainChannel >= 0) Mix_Volume(s.mainChannel, mixVolume(s, 1));
+    if (s.mainChannel >= 0) {
+        Mix_Volume(s.mainChannel, mixVolume(s, 1));
+        panChannel(s.mainChannel, s);
+    }
     for (auto& o : s.oneShots)
-        if (o.channel >= 0) Mix_Volume(o.channel, mixVolume(s, o.volumeScale));
+        if (o.channel >= 0) {
+            Mix_Volume(o.channel, mixVolume(s, o.volumeScale));
+            panChannel(o.channel, s);
+        }
 }
 
 void AudioSystem::lateFrame(World& world) {
     // Sounds run on the wall clock: a slowed or paused game does not stretch them.
     double dt = world.time().unscaledDeltaTime;
+    if (!awake_.empty()) findEar(world);
     for (size_t i = 0; i < awake_.size();) {
         AudioSource& s = *awake_[i];
+        hear(s);
         if (s.mainStartPending) {
             // Started this frame: it begins to run from the next one.
             if (deviceOpen_) startMain(s);

@@ -2,12 +2,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/MathTypes.h"
+#include "platform/Ref.h"
 #include "platform/World.h"
 
 namespace eng {
 
 class AudioSource;
 class AudioClip;
+class AudioListener;
+class GameObject;
 
 // Keeps every enabled audio source's state moving in real time and, when a
 // device is open, mirrors it onto mixer channels (start, pause, volume, mute,
@@ -15,6 +19,11 @@ class AudioClip;
 // to start, or a one-shot) are visited each frame; a silent source costs
 // nothing until it plays again. Headless runs never open the device. When the device cannot open the
 // game plays on silently and the log says so once.
+//
+// Sources placed in space are heard from the enabled AudioListener, or else
+// from the main camera; the share of volume and the side each is heard from
+// are worked out every frame it sounds, the same with or without a device,
+// and a device gets them as channel volume and stereo panning.
 class AudioSystem : public EngineSystem {
 public:
     AudioSystem();
@@ -42,6 +51,8 @@ public:
     size_t sourceCount() const { return sources_.size(); }
     // Sources visited each frame.
     size_t awakeCount() const { return awake_.size(); }
+    void setListener(AudioListener* l);
+    void clearListener(AudioListener* l);
 
     // The system of the source's world, if any.
     static AudioSystem* of(World& w) { return w.system<AudioSystem>(); }
@@ -52,6 +63,8 @@ private:
     bool ensureChunk(AudioClip& c);
     void adoptExisting(World& world);
     void sleep(AudioSource& s);
+    bool findEar(World& world);
+    void hear(AudioSource& s);
 
     std::vector<AudioSource*> sources_;
     std::vector<AudioSource*> awake_;
@@ -59,6 +72,11 @@ private:
     bool deviceOpen_ = false;
     bool warned_ = false;
     bool adopted_ = false;
+    Ref<AudioListener> listener_;
+    Ref<GameObject> camera_;  // heard from when no listener is on
+    Vec3 ear_{0, 0, 0};
+    Vec3 earRight_{1, 0, 0};
+    bool earFound_ = false;
 };
 
 // Registers the "clip" asset kind and adds the audio system (once). The

@@ -231,4 +231,31 @@ bool NavMesh::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corn
     return ns > 0;
 }
 
+void NavMesh::boundaryEdges(std::vector<NavEdge>& out) const {
+    if (!mesh_) return;
+    const dtNavMesh& m = *mesh_;
+    for (int t = 0; t < m.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = m.getTile(t);
+        if (!tile || !tile->header) continue;
+        for (int i = 0; i < tile->header->polyCount; ++i) {
+            const dtPoly& p = tile->polys[i];
+            if (p.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+            for (int j = 0; j < p.vertCount; ++j) {
+                bool open = p.neis[j] == 0;
+                if (p.neis[j] & DT_EXT_LINK) {
+                    // A side on the tile's border is open only if no
+                    // neighbouring tile was linked to it.
+                    open = true;
+                    for (unsigned k = p.firstLink; k != DT_NULL_LINK; k = tile->links[k].next)
+                        if (tile->links[k].edge == j) open = false;
+                }
+                if (!open) continue;
+                const float* a = &tile->verts[p.verts[j] * 3];
+                const float* b = &tile->verts[p.verts[(j + 1) % p.vertCount] * 3];
+                out.push_back({Vec3(a[0], a[1], a[2]), Vec3(b[0], b[1], b[2])});
+            }
+        }
+    }
+}
+
 }  // namespace eng

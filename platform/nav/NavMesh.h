@@ -33,6 +33,13 @@ struct NavMeshSettings {
     }
 };
 
+// A side of the walkable surface: a polygon edge no other polygon shares,
+// where walking ends at a wall, a drop or the edge of the level.
+struct NavEdge {
+    Vec3 a{0, 0, 0};
+    Vec3 b{0, 0, 0};
+};
+
 // A walkable surface built from triangles, with point and path queries.
 // Triangles that face up (cross(v1 - v0, v2 - v0) pointing to +Y) and are
 // flatter than maxSlope are walkable; every triangle blocks.
@@ -58,6 +65,10 @@ public:
     // `to` cannot be reached the path ends at the reachable point nearest it and
     // `partial` is set. False when either end is off the mesh.
     bool findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners, bool* partial = nullptr) const;
+
+    // Every boundary edge of the mesh, appended to `out` (empty when there is
+    // no mesh). The edges close into loops: the outline and any holes.
+    void boundaryEdges(std::vector<NavEdge>& out) const;
 
     // The point inside the mesh's bounds nearest `p`: where to start looking
     // for a destination far off the mesh.

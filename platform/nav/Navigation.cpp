@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -36,7 +38,22 @@ constexpr float kShortPlanCreepShare = 0.25f;
 // The crowd plans a path that ends short again once fewer polygons than
 // this are left on it (its own look-ahead).
 constexpr int kNearEndPolys = 10;
+// ... and once this many seconds have passed since its last plan.
+constexpr float kCrowdReplanDelay = 1.0f;
 float flatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+// With the end of its path the next corner, an agent counts as standing there
+// within the crowd's slow-down zone of it (two radii), and, where a plan that
+// ends short ends (a group pressing at a shut door), within twice that.
+constexpr float kAtEndRadii = 2.0f, kAtShortEndRadii = 4.0f;
+
+bool waitingAtTheEnd(const dtCrowdAgent& ag) {
+    if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) return false;
+    // No corner left: it stands on the end itself.
+    if (ag.ncorners == 0) return true;
+    if (ag.ncorners != 1 || !(ag.cornerFlags[0] & DT_STRAIGHTPATH_END)) return false;
+    const float r = ag.params.radius * (ag.partial ? kAtShortEndRadii : kAtEndRadii);
+    return dtVdist2DSqr(ag.npos, ag.cornerVerts) < r * r;
+}
 constexpr unsigned kAlwaysFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
 constexpr float kMaxAgentRadius = 2.0f;
 // Around an agent's object: where to look for the mesh to stand on.
@@ -89,9 +106,65 @@ struct NavigationImpl {
     uint32_t ticks = 0;
     // Where each crowd slot's destination was when its plan was asked for.
     Vec3 plannedFor[kMaxAgents];
+    // Which part of the mesh each polygon is in (polygons an agent can walk
+    // between share one), by tile from tileBase.
+    std::vector<int> parts;
+    std::vector<int> tileBase;
+
+    void findParts();
+    int partOf(dtPolyRef ref) const;
 
     ~NavigationImpl() { dtFreeCrowd(crowd); }
 };
+
+void NavigationImpl::findParts() {
+    parts.clear();
+    tileBase.clear();
+    const dtNavMesh* m = mesh.detourMesh();
+    if (!m) return;
+    int total = 0;
+    for (int t = 0; t < m->getMaxTiles(); ++t) {
+        tileBase.push_back(total);
+        const dtMeshTile* tile = m->getTile(t);
+        if (tile && tile->header) total += tile->header->polyCount;
+    }
+    parts.assign(static_cast<size_t>(total), -1);
+    std::vector<std::pair<int, int>> open;
+    int next = 0;
+    for (int t = 0; t < m->getMaxTiles(); ++t) {
+        const dtMeshTile* tile = m->getTile(t);
+        if (!tile || !tile->header) continue;
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            if (parts[size_t(tileBase[size_t(t)] + p)] >= 0) continue;
+            parts[size_t(tileBase[size_t(t)] + p)] = next;
+            open.assign(1, {t, p});
+            while (!open.empty()) {
+                const auto [ct, cp] = open.back();
+                open.pop_back();
+                const dtMeshTile* ctile = m->getTile(ct);
+                for (unsigned k = ctile->polys[cp].firstLink; k != DT_NULL_LINK; k = ctile->links[k].next) {
+                    const dtPolyRef to = ctile->links[k].ref;
+                    const unsigned nt = m->decodePolyIdTile(to), np = m->decodePolyIdPoly(to);
+                    if (nt >= tileBase.size()) continue;
+                    int& part = parts[size_t(tileBase[nt]) + np];
+                    if (part >= 0) continue;
+                    part = next;
+                    open.push_back({static_cast<int>(nt), static_cast<int>(np)});
+                }
+            }
+            ++next;
+        }
+    }
+}
+
+int NavigationImpl::partOf(dtPolyRef ref) const {
+    const dtNavMesh* m = mesh.detourMesh();
+    if (!ref || !m) return -1;
+    const unsigned t = m->decodePolyIdTile(ref), p = m->decodePolyIdPoly(ref);
+    if (t >= tileBase.size()) return -1;
+    const size_t i = size_t(tileBase[t]) + p;
+    return i < parts.size() ? parts[i] : -1;
+}
 
 Navigation::Navigation() : impl_(std::make_unique<NavigationImpl>()) { impl_->agents.reserve(kMaxAgents); }
 
@@ -152,6 +225,7 @@ bool Navigation::buildFrom(const std::vector<Vec3>& vertices, const std::vector<
     // Others only at the edge of the agent's range: one ring of samples.
     oa.adaptiveRings = 1;
     im.crowd->setObstacleAvoidanceParams(kAvoidFar, &oa);
+    im.findParts();
     for (NavMeshAgent* a : im.agents) a->placeFailed_ = false;
     placeAgents();
     return true;
@@ -401,15 +475,24 @@ void Navigation::tick(double dtSeconds) {
             // where it was planned for. Meanwhile the crowd plans again by
             // itself when the agent nears the end of what it has (about once
             // a second while it waits there), so an opened door is found.
+            dtPolyRef ref = 0;
+            float nearest[3];
+            bool looked = false;
             if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->partial) {
                 const Vec3 at(ag->npos[0], ag->npos[1], ag->npos[2]);
                 const float allowed = std::max(kCreep, kShortPlanCreepShare * flatDistance(at, a->destination_));
                 if (flatDistance(a->destination_, im.plannedFor[a->crowdIndex_]) < allowed) {
                     // Near the end, where the crowd's own plan starts, it
-                    // plans toward where the target is now.
+                    // plans toward where the target is now: looked up on the
+                    // ticks it may plan on, not on every stir of the target
+                    // (a search of the mesh each, for a plan made once a
+                    // second). Till then the destination stays pending, so a
+                    // target that stops is looked up where it stopped.
                     if (ag->corridor.getPathCount() < kNearEndPolys) {
-                        dtPolyRef ref = 0;
-                        float nearest[3];
+                        if (ag->targetReplanTime + 2 * dt <= kCrowdReplanDelay) {
+                            a->destinationPending_ = true;
+                            continue;
+                        }
                         im.mesh.detourQuery()->findNearestPoly(&a->destination_.x, kTargetExtents[0], &im.filter,
                                                                &ref, nearest);
                         if (ref) {
@@ -419,11 +502,26 @@ void Navigation::tick(double dtSeconds) {
                     }
                     continue;
                 }
+                // Gone farther, but still on a part of the mesh the agent
+                // cannot walk to: planned here, the plan would end short
+                // again; near the end the crowd's own plan (due within a
+                // second) finds the new nearest point, toward the target it
+                // holds, which is moved instead.
+                if (ag->corridor.getPathCount() < kNearEndPolys) {
+                    looked = true;
+                    im.mesh.detourQuery()->findNearestPoly(&a->destination_.x, kTargetExtents[0], &im.filter, &ref,
+                                                           nearest);
+                    if (ref && im.partOf(ref) != im.partOf(ag->corridor.getFirstPoly())) {
+                        dtVcopy(ag->targetPos, nearest);
+                        ag->targetRef = ref;
+                        im.plannedFor[a->crowdIndex_] = a->destination_;
+                        continue;
+                    }
+                }
             }
-            dtPolyRef ref = 0;
-            float nearest[3];
             // Far off the mesh, look from the nearest point of the mesh's bounds.
-            im.mesh.detourQuery()->findNearestPoly(&a->destination_.x, kTargetExtents[0], &im.filter, &ref, nearest);
+            if (!looked)
+                im.mesh.detourQuery()->findNearestPoly(&a->destination_.x, kTargetExtents[0], &im.filter, &ref, nearest);
             if (!ref) {
                 const Vec3 inside = im.mesh.clampToBounds(a->destination_);
                 im.mesh.detourQuery()->findNearestPoly(&inside.x, kTargetExtents[1], &im.filter, &ref, nearest);
@@ -440,14 +538,17 @@ void Navigation::tick(double dtSeconds) {
     // agent clear of the others near it (found by the crowd on the tick
     // before); an agent with none near follows its path, which already keeps
     // it off the walls, so it skips the sampling, and one whose nearest is
-    // far samples more coarsely.
+    // far samples more coarsely. One standing at the end of its path (arrived,
+    // or waiting where a plan that ends short ends, as monsters crowd at a
+    // shut door) has nowhere to go: the others steer round it, and separation
+    // and the crowd's collisions keep a group there apart.
     ++im.ticks;
     for (NavMeshAgent* a : im.agents) {
         if (a->crowdIndex_ < 0) continue;
         dtCrowdAgent* ag = im.crowd->getEditableAgent(a->crowdIndex_);
         unsigned flags = kAlwaysFlags;
         if ((im.ticks + static_cast<uint32_t>(a->crowdIndex_)) % kShortcutEvery == 0) flags |= DT_CROWD_OPTIMIZE_VIS;
-        if (ag->nneis > 0) {
+        if (ag->nneis > 0 && !waitingAtTheEnd(*ag)) {
             flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
             const float near = ag->params.collisionQueryRange * kNearShareOfRange;
             // The crowd sorts neighbours nearest first, by squared distance.

@@ -28,6 +28,10 @@ struct PhysicsBody {
     Collider* collider = nullptr;
     Rigidbody* rigidbody = nullptr;  // set for Dynamic
     uint32_t id = 0;
+    // Which object a trigger sees: the colliders of one object share this
+    // (the id of the first of them registered), so a zone hears one entry
+    // when the player's controller and capsule both step in.
+    uint32_t ownerId = 0;
     size_t index = 0;  // in the world's list
     BodyKind kind = BodyKind::Static;
     int group = 0;

@@ -121,7 +121,7 @@ struct PhysicsWorldImpl {
     uint32_t nextId = 1;
 
     struct Pair {
-        uint64_t key;  // ids of the two bodies, lower first
+        uint64_t key;  // ids of the two bodies, lower first; a trigger's, then its visitor's owner
         PhysicsBody* a;
         PhysicsBody* b;
         bool trigger;
@@ -242,15 +242,43 @@ bool paramsChanged(const PhysicsBody& b) {
 
 bool liveRigidbody(const Rigidbody* rb) { return rb && rb->live(); }
 
+// Contacts sort by key; the ids break ties so the same collider of an object
+// speaks for it from one step to the next.
+bool pairBefore(const PhysicsWorldImpl::Pair& x, const PhysicsWorldImpl::Pair& y) {
+    if (x.key != y.key) return x.key < y.key;
+    if (x.a->id != y.a->id) return x.a->id < y.a->id;
+    return x.b->id < y.b->id;
+}
+
 }  // namespace
 
 // ---- registration --------------------------------------------------------------
+
+PhysicsBody* PhysicsWorld::siblingBody(const Collider& c) {
+    for (auto& comp : c.gameObject().components()) {
+        auto* other = dynamic_cast<const Collider*>(comp.get());
+        if (other && other != &c && other->body_) return other->body_;
+    }
+    return nullptr;
+}
+
+// Found among the registered bodies rather than the object's components: a
+// collider leaves the world from its destructor, while its object may be
+// tearing its components down.
+PhysicsBody* PhysicsWorld::registeredSibling(const PhysicsBody& b) const {
+    const GameObject* owner = &b.collider->gameObject();
+    for (PhysicsBody* other : impl_->bodies)
+        if (other != &b && other->ownerId == b.ownerId && &other->collider->gameObject() == owner) return other;
+    return nullptr;
+}
 
 void PhysicsWorld::add(Collider& c) {
     if (c.body_) return;
     auto* b = new PhysicsBody();
     b->collider = &c;
     b->id = impl_->nextId++;
+    b->ownerId = b->id;
+    if (PhysicsBody* sibling = siblingBody(c)) b->ownerId = sibling->ownerId;
     b->index = impl_->bodies.size();
     b->pose = worldPose(c.transform());
     snapshotParams(*b);
@@ -370,6 +398,16 @@ void PhysicsWorld::remove(Collider& c) {
     // when events are handed out.
     for (size_t i = 0; i < im.previous.size();) {
         auto& p = im.previous[i];
+        // A zone still holds the object while another of its colliders is
+        // registered: that one stands in, and the next step tells whether
+        // it is inside.
+        PhysicsBody* visitor = p.trigger ? (p.a->trigger ? p.b : p.a) : nullptr;
+        if (visitor == b)
+            if (PhysicsBody* sibling = registeredSibling(*b)) {
+                (p.a == b ? p.a : p.b) = sibling;
+                ++i;
+                continue;
+            }
         if (p.a == b || p.b == b) {
             im.events.push_back({PhysicsWorldImpl::EventType::Exit, p.trigger, p.a->collider, p.b->collider, p.point,
                                  p.normal, Vec3(0)});
@@ -380,7 +418,7 @@ void PhysicsWorld::remove(Collider& c) {
         }
     }
     // The order of `previous` must stay sorted for the merge.
-    std::sort(im.previous.begin(), im.previous.end(), [](auto& x, auto& y) { return x.key < y.key; });
+    std::sort(im.previous.begin(), im.previous.end(), pairBefore);
     for (size_t i = 0; i < im.current.size();) {
         if (im.current[i].a == b || im.current[i].b == b)
             im.current.erase(im.current.begin() + static_cast<std::ptrdiff_t>(i));
@@ -576,10 +614,18 @@ void PhysicsWorld::gatherContacts() {
             p.b = a;
             p.normal = -p.normal;
         }
-        p.key = (uint64_t(p.a->id) << 32) | p.b->id;
+        if (trigger) {
+            // A zone meets objects, not their colliders: every collider of
+            // one object inside one trigger is one contact.
+            const PhysicsBody* zone = a->trigger ? a : b;
+            const PhysicsBody* visitor = a->trigger ? b : a;
+            p.key = (uint64_t(zone->id) << 32) | visitor->ownerId;
+        } else {
+            p.key = (uint64_t(p.a->id) << 32) | p.b->id;
+        }
         im.current.push_back(p);
     }
-    std::sort(im.current.begin(), im.current.end(), [](auto& x, auto& y) { return x.key < y.key; });
+    std::sort(im.current.begin(), im.current.end(), pairBefore);
     // Two bodies may meet in one manifold only, but keep the list unique anyway.
     im.current.erase(std::unique(im.current.begin(), im.current.end(), [](auto& x, auto& y) { return x.key == y.key; }),
                      im.current.end());

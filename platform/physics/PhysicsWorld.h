@@ -91,6 +91,9 @@ private:
     void syncAll();
     void writeBack();
     void gatherContacts();
+    // Another registered collider body on the same object as `c` / as `b`.
+    static PhysicsBody* siblingBody(const Collider& c);
+    PhysicsBody* registeredSibling(const PhysicsBody& b) const;
     void deliver(Collider& self, Collider& other, int type, bool trigger, const Vec3& point, const Vec3& normal,
                  const Vec3& relativeVelocity);
     size_t overlapImpl(const Vec3& center, float radius, LayerMask mask, std::vector<Collider*>* out,

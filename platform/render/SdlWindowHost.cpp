@@ -10,6 +10,11 @@
 #include "platform/World.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/VirtualCamera.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "platform/web/WebPage.h"
+#endif
 
 namespace eng {
 
@@ -26,10 +31,41 @@ bool SdlWindowHost::open(World& world, const Options& options, std::string& erro
     stats_ = options.frameStats;
     statsFrom_ = options.frameStatsFrom;
     last_ = SDL_GetPerformanceCounter();
+#ifdef __EMSCRIPTEN__
+    // The page lives as long as the program: the world is never let go.
+    WebPage::attach(&world);
+#endif
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// In the browser a frame is run from its animation frame, and the program
+// must return to it in between: the first call of the frame loop hands the
+// loop over to the page and unwinds, never to return, so nothing on the stack
+// below it is used again. The host and its world live on the heap for as long
+// as the page.
+struct PageLoop {
+    SdlWindowHost* host = nullptr;
+    World* world = nullptr;
+};
+PageLoop g_pageLoop;
+
+void pageFrame(void*) {
+    if (!g_pageLoop.host->frame(*g_pageLoop.world)) emscripten_cancel_main_loop();
+}
+
+}  // namespace
+#endif
+
 bool SdlWindowHost::frame(World& world) {
+#ifdef __EMSCRIPTEN__
+    if (!g_pageLoop.host) {
+        g_pageLoop = {this, &world};
+        emscripten_set_main_loop_arg(pageFrame, nullptr, 0, 1);
+    }
+#endif
     if (!window_.isOpen()) return false;
     window_.pumpEvents();
     if (world.quitRequested()) return false;

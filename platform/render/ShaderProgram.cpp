@@ -1,5 +1,10 @@
 #include "platform/render/ShaderProgram.h"
 
+#ifdef __EMSCRIPTEN__
+#include <cstring>
+#include <string>
+#endif
+
 namespace eng::rendering {
 
 using namespace gl;
@@ -7,6 +12,17 @@ using namespace gl;
 namespace {
 
 GLuint compile(GLenum kind, const char* src, std::string& error) {
+#ifdef __EMSCRIPTEN__
+    // WebGL2 speaks GLSL ES 3.00, which the shaders are written within; only
+    // the version line and the precision it leaves open differ.
+    constexpr const char kDesktop[] = "#version 330 core";
+    std::string es;
+    if (std::strncmp(src, kDesktop, sizeof kDesktop - 1) == 0) {
+        es = std::string("#version 300 es\nprecision highp float;\nprecision highp int;\n") +
+             (src + sizeof kDesktop - 1);
+        src = es.c_str();
+    }
+#endif
     GLuint s = CreateShader(kind);
     ShaderSource(s, 1, &src, nullptr);
     CompileShader(s);

@@ -210,6 +210,11 @@ std::vector<float> crackMask(const Settings& s, int w, int h, uint32_t seed) {
 
 }  // namespace
 
+bool SurfacePainter::check(const nlohmann::json& j, std::string& error) {
+    Settings s;
+    return read(j, s, error);
+}
+
 bool SurfacePainter::paint(Texture& t, const nlohmann::json& j, uint32_t seed, std::string& error) {
     Settings s;
     if (!read(j, s, error)) return false;

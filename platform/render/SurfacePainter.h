@@ -28,6 +28,7 @@ class Texture;
 class SurfacePainter {
 public:
     // False with `error` naming the setting ("at /grime: ...") on a bad value.
+    static bool check(const nlohmann::json& j, std::string& error);
     static bool paint(Texture& t, const nlohmann::json& j, uint32_t seed, std::string& error);
 };
 

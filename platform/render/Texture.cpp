@@ -14,6 +14,10 @@
 
 namespace eng {
 
+struct Texture::Pending {
+    nlohmann::json description;
+};
+
 namespace {
 
 std::atomic<uint64_t> gNextSerial{1};
@@ -82,12 +86,37 @@ bool wholeParam(const nlohmann::json& j, const char* key, double def, double lo,
     return true;
 }
 
-bool generate(Texture& t, const nlohmann::json& j, std::string& error) {
+enum class Kind { Solid, Checker, Gradient, Noise, Stripes, Circle, Ring, RoundedRect, Shapes, Surface };
+
+bool kindOf(const std::string& type, Kind& kind) {
+    static constexpr std::pair<const char*, Kind> kKinds[] = {
+        {"solid", Kind::Solid},   {"checker", Kind::Checker}, {"gradient", Kind::Gradient},
+        {"noise", Kind::Noise},   {"stripes", Kind::Stripes}, {"circle", Kind::Circle},
+        {"ring", Kind::Ring},     {"roundedRect", Kind::RoundedRect}, {"shapes", Kind::Shapes},
+        {"surface", Kind::Surface}};
+    for (const auto& [name, k] : kKinds)
+        if (type == name) {
+            kind = k;
+            return true;
+        }
+    return false;
+}
+
+// Reads and checks a description; with `paint`, also paints it. Unpainted,
+// the texture takes the description's size and is painted when its pixels
+// are first wanted, so a run that never draws (headless play, tests of game
+// logic) never pays for pictures.
+bool generate(Texture& t, const nlohmann::json& j, std::string& error, bool paint) {
     if (!j.is_object()) {
         error = "a texture description is a JSON object";
         return false;
     }
     const std::string type = j.value("type", std::string("solid"));
+    Kind kind = Kind::Solid;
+    if (!kindOf(type, kind)) {
+        error = "unknown texture type \"" + type + "\"";
+        return false;
+    }
     double wd = 0, hd = 0, cellsD = 0, countD = 0, seedD = 0;
     if (!wholeParam(j, "width", 64, 1, Texture::kMaxSize, wd, error) ||
         !wholeParam(j, "height", 64, 1, Texture::kMaxSize, hd, error) ||
@@ -96,77 +125,128 @@ bool generate(Texture& t, const nlohmann::json& j, std::string& error) {
         !wholeParam(j, "seed", 1, 0, 4294967295.0, seedD, error))
         return false;
     const int w = static_cast<int>(wd), h = static_cast<int>(hd);
-    const int cellsParam = static_cast<int>(cellsD), countParam = static_cast<int>(countD);
-    const uint32_t seedParam = static_cast<uint32_t>(seedD);
+    const int cells = static_cast<int>(cellsD), count = static_cast<int>(countD);
+    const uint32_t seed = static_cast<uint32_t>(seedD);
     const Color a = colorField(j, "colorA", colorField(j, "color", Color::white(), error), error);
     const Color b = colorField(j, "colorB", colorField(j, "background", Color::black(), error), error);
+    const Color from = colorField(j, "from", a, error), to = colorField(j, "to", b, error);
+    const Color shapesBackground = colorField(j, "background", Color::clear(), error);
     if (!error.empty()) return false;
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     const bool vertical = j.value("direction", std::string("vertical")) == "vertical";
-    t.reset(w, h, b);
-    const std::string filter = j.value("filter", std::string(type == "checker" ? "point" : "bilinear"));
+    const float scale = j.value("scale", 8.0f);
+    const float thick = j.value("thickness", std::min(fw, fh) * 0.12f);
+    const float radius = j.value("radius", std::min(fw, fh) * 0.25f);
+    const bool hasBackground = j.contains("background");
+    const std::string filter = j.value("filter", std::string(kind == Kind::Checker ? "point" : "bilinear"));
     t.filter = filter == "point" ? TextureFilter::Point : TextureFilter::Bilinear;
     t.wrap = j.value("wrap", std::string("repeat")) == "clamp" ? TextureWrap::Clamp : TextureWrap::Repeat;
-    if (type == "shapes") {
-        t.reset(w, h, colorField(j, "background", Color::clear(), error));
-        if (!error.empty()) return false;
-        return ShapePainter::paint(t, j.value("shapes", nlohmann::json::array()), error);
+    const nlohmann::json shapes = kind == Kind::Shapes ? j.value("shapes", nlohmann::json::array()) : nlohmann::json();
+    if (!paint) {
+        if (kind == Kind::Surface && !SurfacePainter::check(j, error)) return false;
+        if (kind == Kind::Shapes) {
+            // The shapes are checked as they are painted: a one-pixel try
+            // finds a bad entry at load, as painting it whole would.
+            Texture probe(1, 1);
+            if (!ShapePainter::paint(probe, shapes, error)) return false;
+        }
+        t.defer(w, h, std::make_unique<Texture::Pending>(Texture::Pending{j}));
+        return true;
     }
-    if (type == "surface") return SurfacePainter::paint(t, j, seedParam, error);
-    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    if (kind == Kind::Surface) {
+        t.reset(w, h, Color::black());
+        return SurfacePainter::paint(t, j, seed, error);
+    }
+    if (kind == Kind::Shapes) {
+        t.reset(w, h, shapesBackground);
+        return ShapePainter::paint(t, shapes, error);
+    }
+    t.reset(w, h, b);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / fw, v = (static_cast<float>(y) + 0.5f) / fh;
             Color c = a;
-            if (type == "solid") {
-                c = a;
-            } else if (type == "checker") {
-                const int cells = cellsParam;
-                int cx = static_cast<int>(u * static_cast<float>(cells)), cy = static_cast<int>(v * static_cast<float>(cells));
-                c = ((cx + cy) & 1) ? b : a;
-            } else if (type == "gradient") {
-                Color from = colorField(j, "from", a, error), to = colorField(j, "to", b, error);
-                c = lerp(from, to, vertical ? v : u);
-            } else if (type == "noise") {
-                float scale = j.value("scale", 8.0f);
-                const uint32_t seed = seedParam;
-                float n = 0.65f * valueNoise(u * scale, v * scale, seed) + 0.35f * valueNoise(u * scale * 2.7f, v * scale * 2.7f, seed + 7);
-                c = lerp(b, a, n);
-            } else if (type == "stripes") {
-                const int count = countParam;
-                float s = vertical ? v : u;
-                c = (static_cast<int>(s * static_cast<float>(count)) & 1) ? b : a;
-            } else if (type == "circle" || type == "ring") {
-                float dx = (u - 0.5f) * fw, dy = (v - 0.5f) * fh;
-                float r = std::min(fw, fh) * 0.5f;
-                float d = std::sqrt(dx * dx + dy * dy);
-                float cover = std::clamp(r - d, 0.0f, 1.0f);
-                if (type == "ring") {
-                    float thick = j.value("thickness", std::min(fw, fh) * 0.12f);
-                    cover = std::min(cover, std::clamp(d - (r - thick), 0.0f, 1.0f));
+            switch (kind) {
+                case Kind::Checker: {
+                    const int cx = static_cast<int>(u * static_cast<float>(cells)), cy = static_cast<int>(v * static_cast<float>(cells));
+                    c = ((cx + cy) & 1) ? b : a;
+                    break;
                 }
-                c = lerp(Color{b.r, b.g, b.b, 0}, a, cover);
-                if (j.contains("background")) c = lerp(b, a, cover);
-            } else if (type == "roundedRect") {
-                float r = j.value("radius", std::min(fw, fh) * 0.25f);
-                float cover = roundedCoverage((u - 0.5f) * fw, (v - 0.5f) * fh, fw * 0.5f, fh * 0.5f, r);
-                c = lerp(Color{a.r, a.g, a.b, 0}, a, cover);
-            } else {
-                error = "unknown texture type \"" + type + "\"";
-                return false;
+                case Kind::Gradient:
+                    c = lerp(from, to, vertical ? v : u);
+                    break;
+                case Kind::Noise: {
+                    const float n = 0.65f * valueNoise(u * scale, v * scale, seed) +
+                                    0.35f * valueNoise(u * scale * 2.7f, v * scale * 2.7f, seed + 7);
+                    c = lerp(b, a, n);
+                    break;
+                }
+                case Kind::Stripes: {
+                    const float st = vertical ? v : u;
+                    c = (static_cast<int>(st * static_cast<float>(count)) & 1) ? b : a;
+                    break;
+                }
+                case Kind::Circle:
+                case Kind::Ring: {
+                    const float dx = (u - 0.5f) * fw, dy = (v - 0.5f) * fh;
+                    const float r = std::min(fw, fh) * 0.5f;
+                    const float d = std::sqrt(dx * dx + dy * dy);
+                    float cover = std::clamp(r - d, 0.0f, 1.0f);
+                    if (kind == Kind::Ring) cover = std::min(cover, std::clamp(d - (r - thick), 0.0f, 1.0f));
+                    c = hasBackground ? lerp(b, a, cover) : lerp(Color{b.r, b.g, b.b, 0}, a, cover);
+                    break;
+                }
+                case Kind::RoundedRect: {
+                    const float cover = roundedCoverage((u - 0.5f) * fw, (v - 0.5f) * fh, fw * 0.5f, fh * 0.5f, radius);
+                    c = lerp(Color{a.r, a.g, a.b, 0}, a, cover);
+                    break;
+                }
+                default:
+                    break;
             }
             t.setPixel(x, y, c);
         }
-    return error.empty();
+    return true;
 }
 
 }  // namespace
 
 Texture::Texture() : serial_(gNextSerial++) {}
 
+Texture::~Texture() = default;
+
+void Texture::defer(int width, int height, std::unique_ptr<Pending> paint) {
+    ENG_ASSERT(width > 0 && height > 0 && paint, "a deferred texture needs its size and description");
+    width_ = width;
+    height_ = height;
+    pixels_.clear();
+    pending_ = std::move(paint);
+    ++version_;
+}
+
+void Texture::paintPending() const {
+    const std::unique_ptr<Pending> paint = std::move(pending_);
+    auto& self = const_cast<Texture&>(*this);
+    // The picture is the one the texture stood for all along: its version
+    // stays, so a renderer that read the version first uploads it only once.
+    const uint32_t version = version_;
+    std::string error;
+    bool ok = false;
+    try {
+        ok = generate(self, paint->description, error, true);
+    } catch (const nlohmann::json::exception&) {
+        ok = false;
+    }
+    ENG_ASSERT(ok, "a texture checked at load failed to paint");
+    (void)ok;
+    self.version_ = version;
+}
+
 Texture::Texture(int width, int height, Color fill) : serial_(gNextSerial++) { reset(width, height, fill); }
 
 void Texture::reset(int width, int height, Color fill) {
     ENG_ASSERT(width >= 0 && height >= 0, "negative texture size");
+    pending_.reset();
     width_ = width;
     height_ = height;
     pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -176,6 +256,7 @@ void Texture::reset(int width, int height, Color fill) {
 }
 
 void Texture::setPixel(int x, int y, Color c) {
+    if (pending_) paintPending();
     ENG_ASSERT(x >= 0 && y >= 0 && x < width_ && y < height_, "pixel outside the texture");
     size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
     pixels_[i] = toByte(c.r);
@@ -186,6 +267,7 @@ void Texture::setPixel(int x, int y, Color c) {
 }
 
 Color Texture::getPixel(int x, int y) const {
+    if (pending_) paintPending();
     ENG_ASSERT(x >= 0 && y >= 0 && x < width_ && y < height_, "pixel outside the texture");
     size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
     return {pixels_[i] / 255.0f, pixels_[i + 1] / 255.0f, pixels_[i + 2] / 255.0f, pixels_[i + 3] / 255.0f};
@@ -199,7 +281,7 @@ std::unique_ptr<Texture> Texture::fromDescription(std::string_view jsonText, std
     }
     auto t = std::make_unique<Texture>();
     try {
-        if (!generate(*t, j, error)) return nullptr;
+        if (!generate(*t, j, error, false)) return nullptr;
     } catch (const nlohmann::json::exception& e) {
         error = std::string("bad value: ") + e.what();
         return nullptr;

@@ -37,6 +37,7 @@ public:
 
     Texture();
     Texture(int width, int height, Color fill = Color::white());
+    ~Texture() override;
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -45,8 +46,18 @@ public:
     void setPixel(int x, int y, Color c);
     Color getPixel(int x, int y) const;
     // Pixel data, 4 bytes per pixel, bottom row first.
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
-    std::vector<uint8_t>& mutablePixels() { ++version_; return pixels_; }
+    const std::vector<uint8_t>& pixels() const {
+        if (pending_) paintPending();
+        return pixels_;
+    }
+    std::vector<uint8_t>& mutablePixels() {
+        if (pending_) paintPending();
+        ++version_;
+        return pixels_;
+    }
+    // A picture whose description was checked at load but is painted only
+    // when its pixels are first wanted (a headless run never wants them).
+    bool painted() const { return !pending_; }
 
     TextureFilter filter = TextureFilter::Bilinear;
     TextureWrap wrap = TextureWrap::Repeat;
@@ -65,9 +76,16 @@ public:
     // One of the built-in names, or nullptr.
     static std::unique_ptr<Texture> builtIn(std::string_view name);
 
+    // ---- for the texture loader ----
+    struct Pending;
+    void defer(int width, int height, std::unique_ptr<Pending> paint);
+
 private:
+    void paintPending() const;
+
     int width_ = 0, height_ = 0;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    mutable std::unique_ptr<Pending> pending_;
     uint32_t version_ = 1;
     uint64_t serial_;
 };

@@ -12,6 +12,16 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The page counts the frames shown (its first one ends the loading text).
+EM_JS(void, keycard_frame_shown, (), {
+    Module.keycardFrames = (Module.keycardFrames || 0) + 1;
+    if (Module.keycardFrames == 1 && Module.onFirstFrame) Module.onFirstFrame();
+});
+#endif
+
 namespace eng {
 
 namespace {
@@ -38,7 +48,22 @@ Key keyFromScancode(SDL_Scancode s) {
     }
 }
 
-void* glProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+#ifdef __EMSCRIPTEN__
+// WebGL has the depth clear value only as a float.
+using ClearDepthFloat = void (*)(float);
+ClearDepthFloat g_clearDepthf = nullptr;
+void clearDepthFromDouble(double d) { g_clearDepthf(static_cast<float>(d)); }
+#endif
+
+void* glProc(const char* name) {
+#ifdef __EMSCRIPTEN__
+    if (std::string_view(name) == "glClearDepth") {
+        g_clearDepthf = reinterpret_cast<ClearDepthFloat>(SDL_GL_GetProcAddress("glClearDepthf"));
+        return g_clearDepthf ? reinterpret_cast<void*>(&clearDepthFromDouble) : nullptr;
+    }
+#endif
+    return SDL_GL_GetProcAddress(name);
+}
 
 bool hasEnv(const char* name) {
     const char* v = std::getenv(name);
@@ -49,6 +74,9 @@ bool hasEnv(const char* name) {
 // says what is missing. A driver asked for by name other than x11 or wayland
 // (offscreen for image tests, kmsdrm on a console) is the caller's choice.
 bool displayNamed(std::string& why) {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const std::string d = driver ? driver : "";
     if (d.empty()) {
@@ -104,9 +132,16 @@ bool Window::open(World& world, std::string& error, int width, int height, const
     // with each window costs a reload and leaves its allocations nameless.
     static const bool glLibraryKept = SDL_GL_LoadLibrary(nullptr) == 0;
     (void)glLibraryKept;
+#ifdef __EMSCRIPTEN__
+    // In the browser: WebGL2, that is GL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);  // frames without filters are drawn straight in
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -284,6 +319,13 @@ void Window::present() {
     drawnSincePresent_ = false;
     const uint64_t freq = SDL_GetPerformanceFrequency();
     lastCapWait_ = 0;
+#ifdef __EMSCRIPTEN__
+    // The browser shows the frame once control returns to it and paces the
+    // next one to the display: no cap of our own.
+    keycard_frame_shown();
+    lastPresent_ = SDL_GetPerformanceCounter();
+    return;
+#endif
     if (frameCap_ && world_) {
         const int fps = world_->time().targetFrameRate > 0 ? world_->time().targetFrameRate : 60;
         const uint64_t frameTicks = freq / static_cast<uint64_t>(fps);

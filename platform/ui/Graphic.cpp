@@ -18,6 +18,7 @@ Canvas* Graphic::canvas() const {
 void Graphic::graphicFields(FieldVisitor& f) {
     f("color", color);
     f("raycastTarget", raycastTarget);
+    f("passToWorld", passToWorld);
 }
 
 namespace {

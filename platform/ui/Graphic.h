@@ -19,6 +19,10 @@ public:
 
     Color color = Color::white();
     bool raycastTarget = true;
+    // A press on this graphic goes to a world object under it that handles
+    // the pointer (a look area laid over the world lets the player drag the
+    // things in it); elsewhere the graphic takes the press as usual.
+    bool passToWorld = false;
     Color tint = Color::white();
 
     Color drawColor() const { return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a}; }

@@ -1,6 +1,8 @@
 #include "platform/ui/UiSystem.h"
 
+#include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -65,7 +67,21 @@ GameObject* UiSystem::handlingAncestor(GameObject* o) {
 
 GameObject* UiSystem::pressTargetAt(const World& world, Vec2 point) {
     Graphic* g = raycast(world, point);
+    if (!g || g->passToWorld)
+        if (GameObject* o = worldTargetAt(world, point)) return o;
     return g ? handlingAncestor(&g->gameObject()) : nullptr;
+}
+
+GameObject* UiSystem::worldTargetAt(const World& world, Vec2 point) {
+    // Only a world that already has physics is asked: a system must not be
+    // added from inside this hook.
+    World& w = const_cast<World&>(world);
+    const PhysicsWorld* physics = w.system<PhysicsWorld>();
+    Camera* cam = physics ? Camera::main(w) : nullptr;
+    if (!cam) return nullptr;
+    RaycastHit hit;
+    if (!physics->raycast(cam->screenPointToRay(point), cam->farClipPlane, hit) || !hit.collider) return nullptr;
+    return handlingAncestor(&hit.collider->gameObject());
 }
 
 bool UiSystem::isPointerOverUi(int32_t id) const {

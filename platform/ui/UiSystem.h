@@ -15,6 +15,10 @@ class Graphic;
 // the draw order down and hands down / drag / up / click to the handlers (see
 // PointerHandler.h). Several fingers press different objects at once. Runs in
 // beginFrame, so components see this frame's presses in their onFrame.
+// A press that lands on no graphic, or on one that passes presses to the
+// world (Graphic::passToWorld), follows a physics ray from the main camera
+// through the pointer: the collider hit, or its nearest ancestor, takes the
+// press when it has a pointer handler; otherwise the graphic (if any) does.
 class UiSystem : public EngineSystem {
 public:
     UiSystem();
@@ -26,6 +30,9 @@ public:
     // The object that would take a press at `screenPoint` (the hit object or
     // its nearest ancestor with a pointer handler), or nullptr.
     GameObject* pressTargetAt(const World& world, Vec2 screenPoint);
+    // The world object with a pointer handler under `screenPoint`, seen from
+    // the main camera, or nullptr.
+    GameObject* worldTargetAt(const World& world, Vec2 screenPoint);
     // Whether a pointer is held on some UI object.
     bool isPointerOverUi(int32_t pointerId) const;
     // The object holding the press of `pointerId`, or nullptr.

@@ -33,14 +33,8 @@ TEST(Map1PlayThrough, FromTheChapterCardToTheWinScreen) {
 
     // Level events and the key tutorial's, in the order they were logged;
     // ads and the rest come and go with the timers.
-    std::vector<std::string> events;
-    std::ifstream lines(run.dir() / "analytics.jsonl");
-    for (std::string line; std::getline(lines, line);) {
-        auto j = nlohmann::json::parse(line, nullptr, false);
-        ASSERT_TRUE(j.is_object() && j.contains("event")) << line;
-        const std::string name = j["event"].get<std::string>();
-        if (name.find("_LEVEL_") != std::string::npos || name == "CLICK_KEY_TUTORIALS") events.push_back(name);
-    }
+    const std::vector<std::string> events =
+        run.events([](const std::string& name) { return name.find("_LEVEL_") != std::string::npos || name == "CLICK_KEY_TUTORIALS"; });
     EXPECT_EQ(events, (std::vector<std::string>{"PLAY_LEVEL_001", "CLICK_KEY_TUTORIALS", "WIN_LEVEL_001"}));
 
     std::ifstream prefsFile(run.prefs());
@@ -68,7 +62,10 @@ std::string cornerWalks(const std::vector<Room>& rooms) {
     constexpr float kSpeed = 15, kRadius = 0.5f, kSlack = 3;
     std::string s =
         "wait 3.3\npointer down 340 300\npointer up\nexpect screen == GamePlay\n"
-        "pointer down 800 300\npointer up\nkey Z\n";
+        "pointer down 800 300\npointer up\nkey Z\n"
+        // The Trask's second look hides the stick, and the keys stop with it:
+        // these walks are about the walls, so its zone is out of the way.
+        "active Map1/TraskWatches false\n";
     auto num = [](float v) {
         char b[32];
         std::snprintf(b, sizeof b, "%.2f", static_cast<double>(v));

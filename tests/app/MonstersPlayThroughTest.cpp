@@ -23,6 +23,7 @@ TEST(MonstersPlayThrough, EachMapsMonstersAndZonesInTheRealProgram) {
     } sessions[] = {
         {"monsters_map1.scenario", nullptr},
         {"birds_chase_map1.scenario", nullptr},
+        {"trask_revive_map1.scenario", nullptr},
         {"monsters_map2.scenario", R"({ "First_Game": 1, "Level": 1, "Level_Start": 1 })"},
         {"monsters_map3.scenario", R"({ "First_Game": 1, "Level": 2, "Level_Start": 2 })"},
     };

@@ -55,14 +55,8 @@ TEST(PlayThrough, ScenarioSessionsOfTheRealProgram) {
         EXPECT_EQ(WEXITSTATUS(status), 0) << run.output();
 
         // The analytics file sits beside the preference file.
-        std::vector<std::string> events;
-        std::ifstream lines(run.dir() / "analytics.jsonl");
-        for (std::string line; std::getline(lines, line);) {
-            auto j = nlohmann::json::parse(line, nullptr, false);
-            ASSERT_TRUE(j.is_object() && j.contains("event")) << line;
-            const std::string name = j["event"].get<std::string>();
-            if (name.rfind("START_LEVEL_", 0) == 0 || name.rfind("PLAY_LEVEL_", 0) == 0) events.push_back(name);
-        }
+        const std::vector<std::string> events =
+            run.events([](const std::string& name) { return name.rfind("START_LEVEL_", 0) == 0 || name.rfind("PLAY_LEVEL_", 0) == 0; });
         EXPECT_EQ(events, s.levelEvents);
     }
 }

@@ -53,6 +53,31 @@ TEST_F(GameControllerTest, StartingAnotherMapDestroysThePreviousOne) {
     EXPECT_EQ(w.map()->gameObject().name(), "Map3");
 }
 
+// Starts and revives that come while the in-game screen is still up (nothing
+// else took the player away) must not pile up players and drones.
+TEST_F(GameControllerTest, RestartsAndRevivesKeepOnePlayerAndOneDrone) {
+    auto count = [&](const char* tag) {
+        int n = 0;
+        for (auto& root : w.world.roots()) n += root->tag() == tag;
+        return n;
+    };
+    void (*restarts[])(GameController&) = {
+        [](GameController& gc) { gc.PlayChapter(1); },
+        [](GameController& gc) { gc.PlayGame(); },
+        [](GameController& gc) { gc.PlayAgain(); },
+    };
+    w.gc->PlayChapter(0);
+    for (int round = 0; round < 3; ++round)
+        for (auto restart : restarts) {
+            restart(*w.gc);
+            w.frames(1);
+            EXPECT_EQ(count("Player"), 1) << "round " << round;
+            EXPECT_EQ(count("Drone"), 1) << "round " << round;
+            ASSERT_TRUE(w.player());
+            ASSERT_TRUE(w.gc->droneObject);
+        }
+}
+
 TEST_F(GameControllerTest, SetCamPlayerFacesEachMapsStartDirection) {
     struct Case {
         int map;

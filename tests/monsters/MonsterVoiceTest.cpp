@@ -23,6 +23,12 @@ TEST(MonsterVoice, GrowsLouderAsTheCreatureNearsThePlayer) {
         w.frames(1);
         EXPECT_NEAR(src->volume, 0.8f * c.share, 1e-5) << c.distance;
     }
+    // Placed in space, the voice's own distances fade it: not faded twice.
+    src->spatialBlend = 1;
+    w.putPlayer({0, 0, 30});
+    w.frames(1);
+    EXPECT_FLOAT_EQ(src->volume, 0.8f);
+
     EXPECT_FLOAT_EQ(MonsterVoice::loudness(10, 10, 10), 1);  // no fall-off range: full, then nothing
     EXPECT_FLOAT_EQ(MonsterVoice::loudness(11, 10, 10), 0);
     (void)v;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "audio/AudioManager.h"
 #include "core/Prefs.h"
@@ -133,7 +134,9 @@ TEST(Walk, PitchedPivotShortensTheWalkAndJumpNeedsGround) {
 
 }  // namespace
 
+
 #include "platform/physics/BoxCollider.h"
+#include "platform/ui/FloatingJoystick.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace {
@@ -200,6 +203,34 @@ TEST_F(WalkWorld, KeyboardModeWalksAlongThePivotAtSpeed) {
     world.input().releaseKey(eng::Key::W);
     EXPECT_NEAR(p->transform().position().x - x0, 7.5, 0.6) << "forward follows the pivot's yaw";
     EXPECT_TRUE(p->editor) << "keyboard mode stays on";
+}
+
+// An ending freezes the stick (switched off) and the lift takes it away
+// (hidden); either way the keys, which stand in for it, stop walking too.
+TEST_F(WalkWorld, KeysStopWhileTheStickIsFrozenOrTakenAway) {
+    eng::GameObject* stickObject = world.createObject("Joystick");
+    auto* stick = stickObject->addComponent<eng::FloatingJoystick>();
+    p->joystick = stick;
+    tap(eng::Key::Z);
+    struct Case {
+        const char* what;
+        std::function<void(bool)> off;
+    } cases[] = {
+        {"stick switched off", [&](bool off) { stick->setEnabled(!off); }},
+        {"stick hidden", [&](bool off) { stickObject->setActive(!off); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.off(true);
+        world.input().pressKey(eng::Key::W);
+        const float z0 = p->transform().position().z;
+        frames(30);
+        EXPECT_NEAR(p->transform().position().z, z0, 1e-3);
+        c.off(false);
+        frames(30);
+        world.input().releaseKey(eng::Key::W);
+        EXPECT_GT(p->transform().position().z - z0, 5) << "walks again once the stick is back";
+    }
 }
 
 TEST_F(WalkWorld, JumpsOnlyFromTheGroundAndLandsAgain) {

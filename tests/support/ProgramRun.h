@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace program_run {
 
@@ -58,6 +60,24 @@ public:
     }
     // What the last run printed, standard error included.
     std::string output() const { return readAll(dir_ / "out.txt"); }
+    // The analytics events the run logged (the file beside the preference
+    // file), in order, those `keep` takes; a line that is no event comes back
+    // as "not an event: LINE", so the comparison that follows shows it.
+    template <class Keep>
+    std::vector<std::string> events(Keep keep) const {
+        std::vector<std::string> out;
+        std::ifstream lines(dir_ / "analytics.jsonl");
+        for (std::string line; std::getline(lines, line);) {
+            const auto j = nlohmann::json::parse(line, nullptr, false);
+            if (!j.is_object() || !j.contains("event") || !j["event"].is_string()) {
+                out.push_back("not an event: " + line);
+                continue;
+            }
+            std::string name = j["event"].get<std::string>();
+            if (keep(name)) out.push_back(std::move(name));
+        }
+        return out;
+    }
 
 private:
     fs::path dir_;

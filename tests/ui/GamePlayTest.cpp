@@ -242,3 +242,61 @@ TEST_F(GamePlay, SpeechTakesBothItsStringsFromSceneData) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two toys picked up a second apart: each icon flies all the way to its own
+// slot and each slot's count is written when its icon lands, the first one
+// included, whose flight the second used to cut short.
+TEST_F(GamePlay, AToyPickedUpDuringAnotherToysFlightLetsBothFlightsFinish) {
+    eng::GameObject& s = screen->gameObject();
+    eng::GameObject* flyObject = world.createObject("ItemFly", &s);
+    flyObject->setActive(false);
+    screen->itemFly = flyObject->addComponent<eng::Image>();
+    screen->itemFly->color = eng::Color(1, 1, 1, 0.5f);
+    gm->dataItemFutile.resize(2);
+    for (int i = 0; i < 2; ++i) {
+        eng::GameObject* slot = world.createObject("Toy" + std::to_string(i), &s);
+        slot->transform().setLocalPosition({100.0f * (i + 1), 300, 0});
+        screen->posItemFutile.emplace_back(&slot->transform());
+        screen->txtItemFutile.emplace_back(world.createObject("Count" + std::to_string(i), &s)->addComponent<eng::Text>());
+        screen->itemFutile.emplace_back(slot->addComponent<eng::Image>());
+        screen->itemFutile.back()->color = eng::Color(0.3f, 0.3f, 0.3f, 1);
+    }
+    s.setActive(true);
+    auto seconds = [&](double t) {
+        for (int f = 0, n = static_cast<int>(t * 60 + 0.5); f < n; ++f) world.step(1.0 / 60);
+    };
+
+    gm->dataItemFutile[0].number = 1;
+    screen->ControlItemFutileFly(0);
+    seconds(1);
+    gm->dataItemFutile[1].number = 1;
+    screen->ControlItemFutileFly(1);
+    std::vector<eng::GameObject*> icons;
+    for (auto& c : s.children())
+        if (c->name() == "ItemFly" && c->activeSelf()) icons.push_back(c.get());
+    ASSERT_EQ(icons.size(), 2u) << "the second toy flies an icon of its own";
+    EXPECT_EQ(icons[1]->getComponent<eng::Image>()->color, eng::Color(1, 1, 1, 0.5f)) << "a copy of the designer's icon";
+
+    seconds(0.5);
+    EXPECT_EQ(icons[0]->transform().localPosition(), eng::Vec3(100, 300, 0)) << "the first reached its slot";
+    seconds(0.6);
+    EXPECT_FALSE(icons[0]->activeSelf());
+    EXPECT_EQ(screen->txtItemFutile[0]->text, "1");
+    EXPECT_EQ(screen->itemFutile[0]->color, eng::Color::white());
+    EXPECT_TRUE(icons[1]->activeSelf());
+    seconds(1);
+    EXPECT_EQ(icons[1]->transform().localPosition(), eng::Vec3(200, 300, 0));
+    EXPECT_FALSE(icons[1]->activeSelf());
+    EXPECT_EQ(screen->txtItemFutile[1]->text, "1");
+    EXPECT_EQ(screen->itemFutile[1]->color, eng::Color::white());
+
+    // Later pick-ups reuse the icons that have landed.
+    screen->ControlItemFutileFly(0);
+    size_t flyers = 0;
+    for (auto& c : s.children()) flyers += c->name() == "ItemFly";
+    EXPECT_EQ(flyers, 2u);
+}
+
+}  // namespace

@@ -13,6 +13,8 @@
 #include "monsters/RunSpeedBirds.h"
 #include "monsters/SetSilentMap3.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterController.h"
 #include "zones/BoxAddParentPlayer.h"
 #include "zones/BoxCheckMurrow2.h"
 #include "zones/BoxCheckMurrowLookAndDie.h"
@@ -131,6 +133,27 @@ TEST(Zones, EachKindFiresOnlyForItsTags) {
                 EXPECT_EQ(ZoneLog::lines()[0], z->gameObject().path() + " " + tag);
             }
         }
+}
+
+// The player carries a controller and a capsule; a zone that fires on every
+// entry (a look that does nothing) must hear one entry each time the player
+// walks in, not one per collider.
+TEST(Zones, APlayerWithTwoCollidersSetsAZoneOffOncePerEntry) {
+    MonsterWorld w;
+    auto* z = zone<BoxRotationCamera>(w);
+    z->boxCollider = z->getComponent<eng::BoxCollider>();
+    PlayerMovement* player = w.player();
+    player->setEnabled(false);  // stands where it is put
+    player->gameObject().addComponent<eng::CharacterController>();
+    player->gameObject().addComponent<eng::CapsuleCollider>()->radius = 0.6f;
+    ZoneLog::clear();
+    for (int entry = 1; entry <= 2; ++entry) {
+        w.putPlayer({0, 0, -50});
+        w.frames(3);
+        EXPECT_EQ(ZoneLog::lines().size(), static_cast<size_t>(entry));
+        w.putPlayer({0, 0, -40});
+        w.frames(3);
+    }
 }
 
 TEST(Zones, SpeedStripBoostsOrRestoresFromTheBaseSpeed) {

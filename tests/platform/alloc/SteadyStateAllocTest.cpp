@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,6 +15,10 @@
 #include "platform/Log.h"
 #include "platform/TweenSystem.h"
 #include "platform/World.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "support/CountingNew.h"
 
 
@@ -127,6 +133,36 @@ TEST(SteadyState, AFrameAllocatesNothing) {
     EXPECT_GT(laps, 0) << "the routines did run";
 }
 
+// Sounds placed in space are heard afresh every frame as they and the
+// listener move, on the device's channels too when one opens.
+TEST(SteadyState, SoundsHeardInSpaceAllocateNothing) {
+    eng::Log::setEchoLevel(eng::LogLevel::Error);
+    eng::World w;
+    eng::AudioSystem* audio = eng::installAudio(w);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // ctest passes on only its first variable
+    audio->openDevice();                    // without one the same sounds are heard headless
+    auto c = std::make_unique<eng::AudioClip>();
+    c->sampleRate = 22050;
+    c->samples.assign(11025, 500);
+    auto* hum = static_cast<eng::AudioClip*>(w.assets().add("clip", "Hum", std::move(c)));
+    eng::GameObject* ears = w.createObject("Ears");
+    ears->addComponent<eng::AudioListener>();
+    ears->addComponent<Ticker>();
+    for (int i = 0; i < 8; ++i) {
+        eng::GameObject* o = w.createObject("Speaker");
+        o->transform().setPosition({float(i * 4 - 16), 0, float(i)});
+        auto* s = o->addComponent<eng::AudioSource>();
+        s->spatialBlend = i % 4 == 0 ? 0.0f : 1.0f;
+        s->rolloff = i % 2 ? eng::AudioRolloff::Linear : eng::AudioRolloff::Logarithmic;
+        s->loop = true;
+        s->setClip(hum);
+        s->play();
+    }
+    allocationsOver(w, 30);
+    EXPECT_EQ(allocationsOver(w, 240), 0u);
+    audio->closeDevice();
+}
+
 // Guards the check above against passing because nothing is counted.
 // A store that cannot be written waits a second between tries; a frame in
 // between costs nothing.
@@ -134,15 +170,19 @@ TEST(SteadyState, AStoreThatCannotBeWrittenCostsNothingBetweenRetries) {
     eng::Log::setEchoLevel(eng::LogLevel::Error);
     const std::string blocker = ::testing::TempDir() + "keycard-alloc-blocker-" + std::to_string(::getpid());
     std::ofstream(blocker) << "a plain file";
-    eng::World w;
-    w.prefs().open(blocker + "/prefs.json");  // under a plain file no folder can be made
-    w.prefs().setInt("Level", 1);
-    w.step(1.0 / 60);
-    ASSERT_TRUE(w.prefs().failing());
-    allocationsOver(w, 10);  // the input's first events
-    EXPECT_EQ(allocationsOver(w, 30), 0u);
-    EXPECT_TRUE(w.prefs().dirty()) << "still waiting to be written";
-    std::remove(blocker.c_str());
+    {
+        eng::World w;
+        w.prefs().open(blocker + "/prefs.json");  // under a plain file no folder can be made
+        w.prefs().setInt("Level", 1);
+        w.step(1.0 / 60);
+        ASSERT_TRUE(w.prefs().failing());
+        allocationsOver(w, 10);  // the input's first events
+        EXPECT_EQ(allocationsOver(w, 30), 0u);
+        EXPECT_TRUE(w.prefs().dirty()) << "still waiting to be written";
+    }
+    // Only once the world (and its last try at writing) is gone: removed any
+    // earlier, the blocker lets that try make a folder in its place.
+    std::filesystem::remove_all(blocker);
 }
 
 // A line logged regularly in play (an advertisement interval's debug line)

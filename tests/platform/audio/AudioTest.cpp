@@ -1,14 +1,18 @@
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/scenario/ScenarioRunner.h"
 
 namespace {
 
@@ -310,6 +314,163 @@ TEST_F(AudioTest, OnlySourcesWithSomethingToRunAreVisited) {
     seconds(0.6);
     EXPECT_FALSE(src->isPlaying());
     EXPECT_EQ(audio->awakeCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Where a source stands from the listener decides how loud and on which side
+// it is heard; the listener stands at the origin facing +z, right is +x.
+TEST_F(AudioTest, SourcesInSpaceAreHeardFromTheListener) {
+    eng::GameObject* ears = world.createObject("Ears");
+    ears->addComponent<eng::AudioListener>();
+    src->setClip(second);
+    src->loop = true;
+    src->spatialBlend = 1;
+    src->minDistance = 2;
+    src->maxDistance = 20;
+    src->play();
+
+    struct Case {
+        const char* what;
+        eng::Vec3 at;
+        float blend;
+        float gainMin, gainMax;
+        float panMin, panMax;
+    } cases[] = {
+        {"to the right", {6, 0, 0}, 1, 0.05f, 0.5f, 0.99f, 1},
+        {"behind and to the left", {-4, 0, -4}, 1, 0.05f, 0.5f, -0.8f, -0.6f},
+        {"straight ahead", {0, 0, 8}, 1, 0.05f, 0.5f, -0.01f, 0.01f},
+        {"within the near distance", {1, 0, 1}, 1, 1, 1, 0.6f, 0.8f},
+        {"beyond the far distance", {0, 0, -25}, 1, 0, 0, -0.01f, 0.01f},
+        {"a plain source far off to the side", {50, 0, 0}, 0, 1, 1, 0, 0},
+        {"half placed", {50, 0, 0}, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        obj->transform().setPosition(c.at);
+        src->spatialBlend = c.blend;
+        world.step(1.0 / 60);
+        EXPECT_GE(src->heardGain(), c.gainMin);
+        EXPECT_LE(src->heardGain(), c.gainMax);
+        EXPECT_GE(src->heardPan(), c.panMin);
+        EXPECT_LE(src->heardPan(), c.panMax);
+    }
+
+    // Turning round puts the right-hand source on the left, as loud as before.
+    src->spatialBlend = 1;
+    obj->transform().setPosition({6, 0, 0});
+    world.step(1.0 / 60);
+    const float gain = src->heardGain();
+    ears->transform().setEulerAngles({0, 180, 0});
+    world.step(1.0 / 60);
+    EXPECT_LT(src->heardPan(), -0.99f);
+    EXPECT_FLOAT_EQ(src->heardGain(), gain);
+
+    // Walking up to it makes it louder.
+    ears->transform().setPosition({4, 0, 0});
+    world.step(1.0 / 60);
+    EXPECT_GT(src->heardGain(), gain);
+
+    // Without the listener the main camera hears; with neither, nothing is placed.
+    ears->setActive(false);
+    eng::GameObject* cam = world.createObject("Camera");
+    cam->setTag("MainCamera");
+    cam->transform().setPosition({0, 0, -50});
+    world.step(1.0 / 60);
+    EXPECT_EQ(src->heardGain(), 0);
+    cam->setActive(false);
+    world.step(1.0 / 60);
+    EXPECT_EQ(src->heardGain(), 1);
+    EXPECT_EQ(src->heardPan(), 0);
+}
+
+TEST(AudioRolloffTest, BothCurvesRunFromFullToSilent) {
+    using eng::AudioRolloff;
+    for (AudioRolloff curve : {AudioRolloff::Logarithmic, AudioRolloff::Linear}) {
+        SCOPED_TRACE(int(curve));
+        EXPECT_EQ(eng::AudioSource::rolloffGain(0, 3, 28, curve), 1);
+        EXPECT_EQ(eng::AudioSource::rolloffGain(3, 3, 28, curve), 1);
+        EXPECT_EQ(eng::AudioSource::rolloffGain(28, 3, 28, curve), 0);
+        EXPECT_EQ(eng::AudioSource::rolloffGain(100, 3, 28, curve), 0);
+        float last = 1;
+        for (float d = 4; d < 28; d += 2) {
+            const float g = eng::AudioSource::rolloffGain(d, 3, 28, curve);
+            EXPECT_LT(g, last) << d;
+            last = g;
+        }
+        // Far not beyond near: full up to near, silent past it, never NaN.
+        EXPECT_EQ(eng::AudioSource::rolloffGain(2, 3, 3, curve), 1);
+        EXPECT_EQ(eng::AudioSource::rolloffGain(4, 3, 1, curve), 0);
+    }
+    // Sound in air falls off fastest close by.
+    EXPECT_LT(eng::AudioSource::rolloffGain(8, 3, 28, AudioRolloff::Logarithmic),
+              eng::AudioSource::rolloffGain(8, 3, 28, AudioRolloff::Linear));
+}
+
+TEST(AudioDeviceTest, PlacedSourcesSetTheirChannelsVolume) {
+    // ctest's environment for the tests carries only its first variable, so
+    // ask for the dummy driver here (a driver chosen from outside still wins).
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    eng::World w;
+    eng::AudioSystem* sys = eng::installAudio(w);
+    if (!sys->openDevice()) GTEST_SKIP() << "no audio device, not even the dummy one";
+    w.createObject("Ears")->addComponent<eng::AudioListener>();
+    auto c = std::make_unique<eng::AudioClip>();
+    c->sampleRate = 22050;
+    c->samples.assign(22050, 1000);
+    auto* buzz = static_cast<eng::AudioClip*>(w.assets().add("clip", "Buzz", std::move(c)));
+    auto speaker = [&](eng::Vec3 at, float blend) {
+        eng::GameObject* o = w.createObject("Speaker");
+        o->transform().setPosition(at);
+        auto* s = o->addComponent<eng::AudioSource>();
+        s->spatialBlend = blend;
+        s->maxDistance = 20;
+        s->loop = true;
+        s->setClip(buzz);
+        s->play();
+        return s;
+    };
+    eng::AudioSource* far = speaker({0, 0, 30}, 1);
+    eng::AudioSource* near = speaker({0, 0, 0.5f}, 1);
+    eng::AudioSource* plain = speaker({0, 0, 30}, 0);
+    for (int i = 0; i < 3; ++i) w.step(1.0 / 60);
+    ASSERT_GE(far->mainChannel, 0);
+    EXPECT_EQ(Mix_Volume(far->mainChannel, -1), 0);
+    EXPECT_EQ(Mix_Volume(near->mainChannel, -1), MIX_MAX_VOLUME);
+    EXPECT_EQ(Mix_Volume(plain->mainChannel, -1), MIX_MAX_VOLUME);
+    sys->closeDevice();
+}
+
+// Scripts read what the listener hears of a source by the object's path.
+TEST_F(AudioTest, ScenariosReadHowASourceIsHeard) {
+    world.createObject("Ears")->addComponent<eng::AudioListener>();
+    obj->transform().setPosition({0, 0, -10});
+    src->spatialBlend = 1;
+    src->minDistance = 2;
+    src->setClip(second);
+    src->loop = true;
+    src->play();
+    eng::ScenarioRunner runner(world);
+    struct Case {
+        const char* script;
+        eng::ScenarioStatus::Code code;
+        const char* says;
+    } cases[] = {
+        {"frames 1\nexpect heard Speaker gain < 0.5\nexpect heard Speaker gain > 0\nexpect heard Speaker pan == 0\n",
+         eng::ScenarioStatus::Ok, ""},
+        {"expect heard Speaker pan > 0.5\n", eng::ScenarioStatus::Failed, "expected"},
+        {"expect heard Nobody gain == 1\n", eng::ScenarioStatus::Failed, "no object at \"Nobody\""},
+        {"expect heard Ears gain == 1\n", eng::ScenarioStatus::Failed, "has no AudioSource"},
+        {"expect heard Speaker loudness == 1\n", eng::ScenarioStatus::Bad, "usage: expect heard PATH gain|pan"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        eng::ScenarioStatus st = runner.runText(c.script, "t.scenario");
+        EXPECT_EQ(st.code, c.code) << st.message;
+        EXPECT_NE(st.message.find(c.says), std::string::npos) << st.message;
+    }
 }
 
 }  // namespace

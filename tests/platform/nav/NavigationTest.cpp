@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -165,16 +168,19 @@ TEST_F(NavigationTest, AChasedTargetThatStirsEveryFrameIsReachedOnceItCanBe) {
         const char* what;
         Vec3 from, step;
         Vec3 expected;  // where the agent ends, on the reachable side
+        int stirs = 299;  // frames the target moves for
     } cases[] = {
         {"across the gap, strolling south", {9, 0, 3}, {0, 0, -0.02f}, {-1.5f, 0, -1}},
         {"across the gap, strolling away", {4, 0, 0}, {0.03f, 0, 0}, {-1.5f, 0, 0}},
+        // Where it stops, not where it was when last looked at.
+        {"across the gap, running north, then standing", {4, 0, -4}, {0, 0, 0.06f}, {-1.5f, 0, 2}, 100},
         {"in reach, strolling north", {-4, 0, -3}, {0, 0, 0.02f}, {-4, 0, 3}},
         {"in reach, strolling west", {-3, 0, 2}, {-0.03f, 0, 0}, {-11.97f, 0, 2}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (int i = 0; i < 300; ++i) {
-            target->transform().setPosition(c.from + c.step * static_cast<float>(std::min(i, 299)));
+            target->transform().setPosition(c.from + c.step * static_cast<float>(std::min(i, c.stirs)));
             frames(1);
         }
         const Vec3 p = a->transform().position();
@@ -186,6 +192,77 @@ TEST_F(NavigationTest, AChasedTargetThatStirsEveryFrameIsReachedOnceItCanBe) {
             EXPECT_LT(flat(p, c.expected), 0.6f);
             EXPECT_LT(a->remainingDistance(), 0.6f);
         }
+    }
+}
+
+// A monster waiting at the edge of the gap for a player across it, who then
+// steps onto its side: it sets off at once, not on its next look round.
+TEST_F(NavigationTest, ATargetThatComesIntoReachIsWalkedToAtOnce) {
+    GameObject* island = world.createObject("Map2");
+    auto* s2 = island->addComponent<eng::NavMeshSurface>();
+    box(island, {-8, -0.5f, 0}, {14, 1, 10});  // x from -15 to -1
+    box(island, {9, -0.5f, 0}, {12, 1, 10});   // x from 3 to 15
+    frames(1);
+    ASSERT_TRUE(s2->built);
+    for (int wait : {300, 320, 340, 360}) {
+        SCOPED_TRACE(wait);
+        eng::NavMeshAgent* a = agent({-12, 0, -4}, 6);
+        GameObject* target = world.createObject("Player");
+        auto* follower = a->gameObject().addComponent<eng::DestinationFollower>();
+        follower->target = &target->transform();
+        for (int i = 0; i < wait; ++i) {
+            target->transform().setPosition({9, 0, 3 - 0.02f * static_cast<float>(i)});
+            frames(1);
+        }
+        const Vec3 waited = a->transform().position();
+        ASSERT_GT(waited.x, -2.5f);
+        target->transform().setPosition({-9, 0, waited.z});
+        frames(15);
+        EXPECT_LT(a->transform().position().x, waited.x - 0.5f);
+        world.destroy(&a->gameObject());
+        world.destroy(target);
+        frames(1);
+    }
+}
+
+// Agents that meet: head-on, one standing where it arrived in the other's way,
+// a group sent to one spot. They never walk through each other, the walkers
+// get where they were going, and those that arrived stay near where they
+// stopped (an agent standing at the end of its path no longer samples
+// avoidance: the others must still steer round it).
+TEST_F(NavigationTest, AgentsThatMeetKeepApartAndStillArrive) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<Vec3, Vec3>> walks;  // from, to
+        float arriveWithin;                        // of the destination
+    } cases[] = {
+        {"crossing head-on", {{{-10, 0, -12}, {10, 0, -12}}, {{10, 0, -12}, {-10, 0, -12}}}, 0.6f},
+        {"one standing in the way", {{{2, 0, -12}, {2, 0, -12}}, {{-10, 0, -12}, {10, 0, -12}}}, 0.6f},
+        {"four sent to one spot",
+         {{{-10, 0, -12}, {6, 0, -12}}, {{10, 0, -10}, {6, 0, -12}}, {{6, 0, 12}, {6, 0, -12}}, {{-6, 0, 12}, {6, 0, -12}}},
+         2.0f},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<eng::NavMeshAgent*> agents;
+        for (auto& [from, to] : c.walks) {
+            eng::NavMeshAgent* a = agent(from, 5);
+            a->setDestination(to);
+            agents.push_back(a);
+        }
+        float closest = 1e9f;
+        for (int i = 0; i < 480; ++i) {
+            frames(1);
+            for (size_t j = 0; j < agents.size(); ++j)
+                for (size_t k = j + 1; k < agents.size(); ++k)
+                    closest = std::min(closest, flat(agents[j]->transform().position(), agents[k]->transform().position()));
+        }
+        // Two radii of 0.5 m apart, less a little the crowd's collisions allow.
+        EXPECT_GT(closest, 0.75f);
+        for (size_t j = 0; j < agents.size(); ++j)
+            EXPECT_LT(flat(agents[j]->transform().position(), c.walks[j].second), c.arriveWithin) << "agent " << j;
+        for (eng::NavMeshAgent* a : agents) world.destroy(&a->gameObject());
+        frames(1);
     }
 }
 
@@ -271,6 +348,48 @@ TEST_F(NavigationTest, AMapWithNothingWalkableWarnsAndBuildsNothing) {
     a->setDestination({5, 0, 5});
     frames(10);
     EXPECT_EQ(a->transform().position(), Vec3(0, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// The floor's outline and the wall's outline come back as closed loops lying
+// where walking ends: the floor's edge and the wall's sides, kept an agent's
+// radius off, never across open floor.
+TEST_F(NavigationTest, TheMeshsBoundaryOutlinesTheFloorAndTheWall) {
+    std::vector<eng::NavEdge> edges;
+    nav->mesh().boundaryEdges(edges);
+    ASSERT_FALSE(edges.empty());
+    const float r = nav->mesh().settings().agentRadius;
+    const float slack = nav->mesh().settings().cellSize * 2;
+    float outline = 0, aroundWall = 0;
+    for (const eng::NavEdge& e : edges) {
+        const Vec3 mid = (e.a + e.b) * 0.5f;
+        EXPECT_NEAR(mid.y, 0, 0.3f);
+        const bool onOutline = std::max(std::fabs(mid.x), std::fabs(mid.z)) > 15 - r - slack;
+        const bool byWall = std::fabs(mid.x) < 0.5f + r + slack && std::fabs(mid.z) < 8 + r + slack;
+        EXPECT_TRUE(onOutline || byWall) << "an edge across open floor at " << mid.x << ", " << mid.z;
+        (onOutline ? outline : aroundWall) += flat(e.a, e.b);
+    }
+    EXPECT_NEAR(outline, 4 * (30 - 2 * r), 4 * 2 * slack);
+    EXPECT_NEAR(aroundWall, 2 * (1 + 2 * r) + 2 * (16 + 2 * r), 4 * 2 * slack);
+
+    // Every corner is where one edge ends and the next begins.
+    for (const eng::NavEdge& e : edges) {
+        int starts = 0, ends = 0;
+        for (const eng::NavEdge& f : edges) {
+            starts += glm::length(f.a - e.b) < 1e-4f;
+            ends += glm::length(f.b - e.a) < 1e-4f;
+        }
+        EXPECT_EQ(starts, 1);
+        EXPECT_EQ(ends, 1);
+    }
+
+    const size_t before = edges.size();
+    eng::NavMesh none;
+    none.boundaryEdges(edges);  // no mesh: nothing added
+    EXPECT_EQ(edges.size(), before);
 }
 
 }  // namespace

@@ -80,11 +80,47 @@ TEST_F(ContactEventTest, AControllerPairsOnlyWithTriggersAndRigidBodies) {
     world.destroy(prop);
     frames(1);
 
-    // And walking into the zone still enters it, with both player colliders.
+    // And walking into the zone still enters it: both player colliders are
+    // paired, and the zone hears the player once.
     cc->transform().setPosition({0, 1.05f, 0});
     frames(2);
-    EXPECT_EQ(zoneLog->changes(), (Lines{"enter:Player", "enter:Player"}));
+    EXPECT_EQ(zoneLog->changes(), (Lines{"enter:Player"}));
     EXPECT_EQ(physics->pairCount(), 2u);
+}
+
+// A zone meets objects: the player's controller and capsule inside it are one
+// visitor, who leaves when the last of them does, whichever of them is
+// switched off on the way.
+TEST_F(ContactEventTest, AnObjectWithTwoCollidersEntersAndLeavesAZoneOnce) {
+    auto* capsule = cc->gameObject().addComponent<eng::CapsuleCollider>();
+    capsule->radius = 0.6f;
+    struct Case {
+        const char* what;
+        eng::Collider* switchedOff;  // inside the zone, before walking out
+    } cases[] = {{"both walk out", nullptr}, {"capsule off inside", capsule}, {"controller off inside", cc}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zoneLog->lines.clear();
+        playerLog->lines.clear();
+        enterZone();
+        frames(2);
+        EXPECT_EQ(zoneLog->changes(), (Lines{"enter:Player"}));
+        EXPECT_EQ(playerLog->changes(), (Lines{"enter:Zone"}));
+        const size_t stays = zoneLog->count("stay:Player");
+        for (int i = 0; i < 3; ++i) world.step(0.02);  // one physics step each
+        EXPECT_EQ(zoneLog->count("stay:Player"), stays + 3) << "one stay a step, not one per collider";
+        if (c.switchedOff) {
+            c.switchedOff->setEnabled(false);
+            frames(2);
+            EXPECT_EQ(zoneLog->changes(), (Lines{"enter:Player"})) << "the other collider is still inside";
+        }
+        cc->transform().setPosition({10, 1.05f, 0});
+        frames(2);
+        EXPECT_EQ(zoneLog->changes(), (Lines{"enter:Player", "exit:Player"}));
+        EXPECT_EQ(playerLog->changes(), (Lines{"enter:Zone", "exit:Zone"}));
+        if (c.switchedOff) c.switchedOff->setEnabled(true);
+        frames(2);
+    }
 }
 
 TEST_F(ContactEventTest, SomethingAScriptMovesStopsBeingStaticAndEntersZones) {

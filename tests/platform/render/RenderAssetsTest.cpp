@@ -92,6 +92,13 @@ TEST_F(RenderAssetsTest, WornSurfacesShowTheirJointsAndDirtAndTileWithoutASeam) 
     EXPECT_GT(tiles->getPixel(16, 16).r, 0.65f);
     Texture* dirty = load<Texture>("Dirty");
     ASSERT_NE(dirty, nullptr);
+    // Painted only once its pixels are wanted, at the size it said.
+    EXPECT_FALSE(dirty->painted());
+    EXPECT_EQ(dirty->width(), 64);
+    const uint32_t version = dirty->version();
+    EXPECT_EQ(dirty->pixels().size(), 64u * 64u * 4u);
+    EXPECT_TRUE(dirty->painted());
+    EXPECT_EQ(dirty->version(), version);
     // Dirt gathers low on a wall (row 0 is the bottom).
     EXPECT_LT(meanRed(*dirty, 0, 0, 64, 16), meanRed(*dirty, 0, 48, 64, 64));
     // Repeated, the last column meets the first as any two neighbours meet.

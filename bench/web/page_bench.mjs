@@ -1,0 +1,55 @@
+// The page's start-up and frame rate in headless Chromium on this machine:
+// from the start of loading the page to its first frame (goal: under 3 s
+// from localhost), and the frames a second of play (goal: 60), in a phone's
+// window held upright and on its side.
+//   node bench/web/page_bench.mjs SITE_DIR [SECONDS_OF_PLAY]      (make bench-web)
+// KEYCARD_WEB_SHOTS names a folder for a picture of each window's play.
+import { writeFileSync, mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { serve } from '../../web/serve.mjs';
+import { Browser } from '../../web/chromium.mjs';
+import { onPicture, playButton, skipIntroButton } from '../../tests/web/layout.mjs';
+
+const site = process.argv[2] || 'build-web/site';
+const seconds = Number(process.argv[3] || 10);
+const screenOf = '(Module.keycardState && (Module.keycardState() || {}).screen)';
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+const { server, url } = await serve(site);
+let failed = false;
+for (const [w, h] of [[390, 844], [844, 390]]) {
+  const b = await Browser.launch({ width: w, height: h, mobile: true });
+  try {
+    await b.navigate(url);
+    const first = await b.waitFor('Module.keycardFirstFrameMs', 60, 'the first frame');
+    await b.waitFor(`${screenOf} === 'HomeUI'`, 30, 'the home screen');
+    await b.tap(...playButton(w, h));
+    await b.waitFor(`${screenOf} === 'IntroUI'`, 10, 'the intro');
+    await sleep(1000);
+    await b.tap(...skipIntroButton(w, h));
+    await b.waitFor(`${screenOf} === 'GamePlay'`, 30, 'play');
+    await sleep(1000);
+    // Play: walking forward on the stick while the frames are counted.
+    const [sx, sy] = onPicture(w, h, 300, 520);
+    await b.touch('touchStart', sx, sy);
+    for (let i = 1; i <= 5; i++) await b.touch('touchMove', sx, sy - 10 * i);
+    const f0 = await b.evaluate('[Module.keycardFrames, performance.now()]');
+    await sleep(seconds * 1000);
+    const f1 = await b.evaluate('[Module.keycardFrames, performance.now()]');
+    if (process.env.KEYCARD_WEB_SHOTS) {
+      mkdirSync(process.env.KEYCARD_WEB_SHOTS, { recursive: true });
+      writeFileSync(join(process.env.KEYCARD_WEB_SHOTS, `play-${w}x${h}.png`), await b.screenshot());
+    }
+    await b.touch('touchEnd');
+    const fps = ((f1[0] - f0[0]) * 1000) / (f1[1] - f0[1]);
+    console.log(`page ${w}x${h}: first frame ${(first / 1000).toFixed(2)} s after loading began (goal < 3 s); ` +
+      `play ${fps.toFixed(1)} frames a second over ${seconds} s (goal 60)`);
+  } catch (e) {
+    console.log(`page ${w}x${h}: ${e.message}`);
+    failed = true;
+  } finally {
+    await b.close();
+  }
+}
+server.close();
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,44 @@
+#include "platform/web/WebPage.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/scenario/ScenarioRunner.h"
+#endif
+
+namespace eng {
+
+namespace {
+World* g_pageWorld = nullptr;
+}  // namespace
+
+void WebPage::attach(World* world) { g_pageWorld = world; }
+
+}  // namespace eng
+
+#ifdef __EMSCRIPTEN__
+// The state as JSON, valid until the next call; null before the window opens.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* keycard_state() {
+    static std::string text;
+    if (!eng::g_pageWorld) return nullptr;
+    text = eng::ScenarioRunner::dumpState(*eng::g_pageWorld).dump(-1, ' ', false,
+                                                                  nlohmann::json::error_handler_t::replace);
+    return text.c_str();
+}
+
+// One `expect ...` line of a scenario script against the running game: empty
+// when it holds, else why not. Only expectations: they look and run no frame.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* keycard_check(const char* line) {
+    static std::string text;
+    const std::string_view l = line ? line : "";
+    if (!eng::g_pageWorld) return "the game has not started";
+    if (l.substr(0, 7) != "expect ") return "only expect lines are checked";
+    eng::ScenarioRunner runner(*eng::g_pageWorld);
+    const eng::ScenarioStatus st = runner.runText(l, "page");
+    text = st ? "" : st.message;
+    return text.c_str();
+}
+#endif
