@@ -167,7 +167,8 @@ const bool registered = [] {
     }, checkArgs(2, "enabled takes an object path and a component class"));
     reg.addSubject("zone", [](eng::ScenarioRunner&, const std::vector<std::string>& args, eng::ScenarioValue& out) {
         if (!args.empty()) return eng::ScenarioStatus::bad("zone takes no argument");
-        out = eng::ScenarioValue::list(ZoneLog::lines());
+        const auto lines = ZoneLog::lines();
+        out = eng::ScenarioValue::list(std::vector<std::string>(lines.begin(), lines.end()));
         return eng::ScenarioStatus::ok();
     }, checkArgs(0, "zone takes no argument"));
     reg.addDumpSection("monsters", [](eng::World& w) {
@@ -182,7 +183,10 @@ const bool registered = [] {
         }
         return j;
     });
-    reg.addDumpSection("zone", [](eng::World&) { return nlohmann::json(ZoneLog::lines()); });
+    reg.addDumpSection("zone", [](eng::World&) {
+        const auto lines = ZoneLog::lines();
+        return nlohmann::json(std::vector<std::string>(lines.begin(), lines.end()));
+    });
     return true;
 }();
 

@@ -1,18 +1,38 @@
 #include "zones/ZoneLog.h"
 
+#include <algorithm>
+
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 
 namespace {
 constexpr size_t kKept = 512;  // a long play keeps its latest lines
+
+void appendPath(std::string& out, const eng::GameObject& o) {
+    if (const eng::GameObject* p = o.parent()) {
+        appendPath(out, *p);
+        out += '/';
+    }
+    out += o.name();
 }
+}  // namespace
 
 void ZoneLog::fired(const eng::Component& zone, const eng::GameObject& by) { fired(zone, by.tag()); }
 
 void ZoneLog::fired(const eng::Component& zone, std::string_view tag) {
-    if (lines_.size() >= kKept) lines_.erase(lines_.begin(), lines_.begin() + kKept / 2);
-    std::string line = zone.gameObject().path() + " " + std::string(tag);
-    eng::Log::debug(std::string(zone.className()) + " fired: " + line);
-    lines_.push_back(std::move(line));
+    if (count_ >= kKept) {
+        std::rotate(lines_.begin(), lines_.begin() + kKept / 2, lines_.begin() + static_cast<std::ptrdiff_t>(count_));
+        count_ -= kKept / 2;
+    }
+    if (count_ == lines_.size()) lines_.emplace_back();
+    std::string& line = lines_[count_++];
+    line.clear();
+    appendPath(line, zone.gameObject());
+    line += ' ';
+    line += tag;
+    logLine_.assign(zone.className());
+    logLine_ += " fired: ";
+    logLine_ += line;
+    eng::Log::debug(logLine_);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +18,13 @@ class ZoneLog {
 public:
     static void fired(const eng::Component& zone, const eng::GameObject& by);
     static void fired(const eng::Component& zone, std::string_view tag);
-    static const std::vector<std::string>& lines() { return lines_; }
-    static void clear() { lines_.clear(); }
+    static std::span<const std::string> lines() { return {lines_.data(), count_}; }
+    static void clear() { count_ = 0; }
 
 private:
+    // Slots are written over, not made anew, so once a play has warmed them
+    // a zone firing allocates nothing.
     static inline std::vector<std::string> lines_;
+    static inline size_t count_ = 0;
+    static inline std::string logLine_;
 };
