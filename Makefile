@@ -43,7 +43,9 @@ test: build web
 endif
 
 # The sanitized build is clang's, so it also makes the fuzz targets:
-# FUZZ_SECONDS=N make fuzz-short then fuzzes each from it for N seconds.
+# make fuzz-short then fuzzes each from it, FUZZ_RUNS inputs from a fixed seed
+# (the same inputs on any machine) or, with FUZZ_RUNS empty, FUZZ_SECONDS.
+FUZZ_RUNS ?= 12000
 # The page is not what the sanitizers look at: its test runs in make test.
 SANITIZE_FLAGS = -DKEYCARD_SANITIZE=ON -DKEYCARD_BENCH=OFF -DKEYCARD_WERROR=ON
 test-sanitize:
@@ -51,7 +53,7 @@ test-sanitize:
 
 fuzz-short: setup
 	@CC=clang CXX=clang++ cmake -S . -B build-asan $(SANITIZE_FLAGS) >/dev/null
-	@JOBS=$(JOBS) FUZZ_BUILD=build-asan FUZZ_CONFIGURED=1 tools/fuzz $(FUZZ_SECONDS)
+	@JOBS=$(JOBS) FUZZ_BUILD=build-asan FUZZ_CONFIGURED=1 FUZZ_RUNS=$(FUZZ_RUNS) tools/fuzz $(FUZZ_SECONDS)
 
 # The sounds come from the desktop build's own tool, so it goes first.
 web: build

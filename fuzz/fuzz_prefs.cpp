@@ -30,9 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)store.getFloat(key);
     }
     const auto kept = store.entries();
-    // Force a write of what was read, as the first change of a run would.
-    store.setInt("fuzz.touch", 1);
-    store.deleteKey("fuzz.touch");
+    // Force a write of what was read, as the first change of a run would,
+    // through a key the file does not hold (an input may hold any key).
+    std::string touch = "fuzz.touch";
+    while (kept.count(touch)) touch += "+";
+    store.setInt(touch, 1);
+    store.deleteKey(touch);
     if (!store.save()) std::abort();
 
     eng::PrefStore again;
