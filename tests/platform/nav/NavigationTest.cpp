@@ -40,6 +40,16 @@ protected:
         o->addComponent<eng::BoxCollider>()->size = size;
         return o;
     }
+    // A second map of two floors, x from -15 to -1 and from 3 to 15, with a
+    // 4 m gap between them that no agent can cross.
+    eng::NavMeshSurface* twoIslands() {
+        GameObject* island = world.createObject("Map2");
+        auto* surface2 = island->addComponent<eng::NavMeshSurface>();
+        box(island, {-8, -0.5f, 0}, {14, 1, 10});
+        box(island, {9, -0.5f, 0}, {12, 1, 10});
+        frames(1);
+        return surface2;
+    }
     eng::NavMeshAgent* agent(Vec3 pos, float speed = 5) {
         GameObject* o = world.createObject("Monster");
         o->transform().setPosition(pos);
@@ -127,12 +137,7 @@ TEST_F(NavigationTest, StoppingHaltsTheWalkAndResumingCarriesOn) {
 
 TEST_F(NavigationTest, AnUnreachableDestinationSendsTheAgentToTheNearestReachablePoint) {
     // An island east of a 4 m gap, with a tower far off the mesh.
-    GameObject* island = world.createObject("Map2");
-    auto* s2 = island->addComponent<eng::NavMeshSurface>();
-    box(island, {-8, -0.5f, 0}, {14, 1, 10});  // x from -15 to -1
-    box(island, {9, -0.5f, 0}, {12, 1, 10});   // x from 3 to 15
-    frames(1);
-    ASSERT_TRUE(s2->built);
+    ASSERT_TRUE(twoIslands()->built);
     eng::NavMeshAgent* a = agent({-10, 0, 0});
     const struct {
         const char* what;
@@ -154,12 +159,7 @@ TEST_F(NavigationTest, AnUnreachableDestinationSendsTheAgentToTheNearestReachabl
 // nearest reachable point however it stirs; once it is back in reach the
 // agent plans a whole path and arrives, though it never stops stirring.
 TEST_F(NavigationTest, AChasedTargetThatStirsEveryFrameIsReachedOnceItCanBe) {
-    GameObject* island = world.createObject("Map2");
-    auto* s2 = island->addComponent<eng::NavMeshSurface>();
-    box(island, {-8, -0.5f, 0}, {14, 1, 10});  // x from -15 to -1
-    box(island, {9, -0.5f, 0}, {12, 1, 10});   // x from 3 to 15
-    frames(1);
-    ASSERT_TRUE(s2->built);
+    ASSERT_TRUE(twoIslands()->built);
     eng::NavMeshAgent* a = agent({-12, 0, -4}, 6);
     GameObject* target = world.createObject("Player");
     auto* follower = a->gameObject().addComponent<eng::DestinationFollower>();
@@ -198,12 +198,7 @@ TEST_F(NavigationTest, AChasedTargetThatStirsEveryFrameIsReachedOnceItCanBe) {
 // A monster waiting at the edge of the gap for a player across it, who then
 // steps onto its side: it sets off at once, not on its next look round.
 TEST_F(NavigationTest, ATargetThatComesIntoReachIsWalkedToAtOnce) {
-    GameObject* island = world.createObject("Map2");
-    auto* s2 = island->addComponent<eng::NavMeshSurface>();
-    box(island, {-8, -0.5f, 0}, {14, 1, 10});  // x from -15 to -1
-    box(island, {9, -0.5f, 0}, {12, 1, 10});   // x from 3 to 15
-    frames(1);
-    ASSERT_TRUE(s2->built);
+    ASSERT_TRUE(twoIslands()->built);
     for (int wait : {300, 320, 340, 360}) {
         SCOPED_TRACE(wait);
         eng::NavMeshAgent* a = agent({-12, 0, -4}, 6);
