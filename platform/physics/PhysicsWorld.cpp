@@ -187,6 +187,15 @@ PhysicsWorld& installPhysics(World& world) {
 Vec3 PhysicsWorld::gravity() const { return toVec(impl_->world.getGravity()); }
 void PhysicsWorld::setGravity(const Vec3& g) { impl_->world.setGravity(bt(g)); }
 size_t PhysicsWorld::colliderCount() const { return impl_->bodies.size(); }
+const char* PhysicsWorld::roleOf(const Collider& c) const {
+    if (!c.body_ || c.physics_ != this) return "";
+    switch (c.body_->kind) {
+        case BodyKind::Static: return "static";
+        case BodyKind::Mover: return "mover";
+        case BodyKind::Dynamic: return "dynamic";
+    }
+    return "";
+}
 size_t PhysicsWorld::pairCount() const {
     return static_cast<size_t>(impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
 }
