@@ -149,12 +149,18 @@ private:
     int current_ = -1;
     double stateTime_ = 0;
     std::vector<Bound> bound_;
-    // tracks_[state * bound_.size() + bound]; order_[state] the key indexes of
-    // that state sorted by (bound, time).
+    // A key of one track, as sampling reads it.
+    struct PackedKey {
+        float time;
+        Vec3 position;
+        Vec3 rotation;  // Euler degrees, as interpolated
+        Vec3 scale;
+        Quat quat;  // of `rotation`
+    };
+    // tracks_[state * bound_.size() + bound]; packed_[state] the keys of that
+    // state sorted by (bound, time).
     std::vector<Track> tracks_;
-    std::vector<std::vector<uint32_t>> order_;
-    // keyRotations_[state][i]: the rotation of key order_[state][i].
-    std::vector<std::vector<Quat>> keyRotations_;
+    std::vector<std::vector<PackedKey>> packed_;
     double blendLength_ = 0;
     double blendElapsed_ = 0;
     bool atStateStart_ = false;  // events at time 0 still to fire
