@@ -159,7 +159,12 @@ struct PhysicsWorldImpl {
     }
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>()) {}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>()) {
+    // Every move of static geometry (and every wake of a sleeping body) comes
+    // through syncAll, which refreshes that object's bounds itself; the step
+    // then refreshes only what is awake instead of the whole map's.
+    impl_->world.setForceUpdateAllAabbs(false);
+}
 
 PhysicsWorld::~PhysicsWorld() {
     // Colliders outliving their world (torn down after it) must not call back.
@@ -285,6 +290,7 @@ void PhysicsWorld::add(Collider& c) {
     if (c.body_) return;
     auto* b = new PhysicsBody();
     b->collider = &c;
+    b->transform = &c.transform();
     b->id = impl_->nextId++;
     b->ownerId = b->id;
     if (PhysicsBody* sibling = siblingBody(c)) b->ownerId = sibling->ownerId;
@@ -520,14 +526,24 @@ void PhysicsWorld::syncAll() {
     auto& im = *impl_;
     im.rebuild.clear();
     im.promote.clear();
-    for (PhysicsBody* b : im.bodies) {
+    const size_t n = im.bodies.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Most bodies stood still: the look at each is a few reads of its
+        // collider and transform, spread over the heap, so ask for those of
+        // the bodies a little ahead while this one is looked at.
+        if (i + 8 < n) __builtin_prefetch(im.bodies[i + 8]);
+        if (i + 4 < n) {
+            __builtin_prefetch(im.bodies[i + 4]->collider);
+            __builtin_prefetch(im.bodies[i + 4]->transform);
+        }
+        PhysicsBody* b = im.bodies[i];
         if (paramsChanged(*b)) {
             im.rebuild.push_back(b);
             continue;
         }
         if (b->kind == BodyKind::Dynamic) refreshBodyState(*b);
         // Nothing on the way up to the root was written since the last look.
-        const Transform& t = b->collider->transform();
+        const Transform& t = *b->transform;
         const uint32_t version = t.worldVersion();
         if (b->poseTaken && version == b->poseVersion && !t.worldDirty()) continue;
         const Pose p = worldPose(t);
@@ -667,8 +683,19 @@ void PhysicsWorld::gatherContacts() {
 
 void PhysicsWorld::physicsStep(World& world, double dt) {
     syncAll();
-    impl_->world.stepSimulation(static_cast<btScalar>(dt), 0);
-    writeBack();
+    auto& w = impl_->world;
+    if (w.getNonStaticRigidBodies().size() > 0) {
+        w.stepSimulation(static_cast<btScalar>(dt), 0);
+        writeBack();
+    } else {
+        // Nothing for the dynamics to move (no rigid body, kinematic ones
+        // included, whose velocity the step works out): the contacts alone,
+        // which the step would find the same way.
+        btDispatcherInfo& info = w.getDispatchInfo();
+        info.m_timeStep = static_cast<btScalar>(dt);
+        info.m_stepCount = 0;
+        w.performDiscreteCollisionDetection();
+    }
     gatherContacts();
 }
 
