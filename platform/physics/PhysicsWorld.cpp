@@ -531,9 +531,17 @@ void PhysicsWorld::syncAll() {
         // Most bodies stood still: the look at each is a few reads of its
         // collider and transform, spread over the heap, so ask for those of
         // the bodies a little ahead while this one is looked at.
-        if (i + 8 < n) __builtin_prefetch(im.bodies[i + 8]);
+        if (i + 8 < n) {
+            const char* ahead = reinterpret_cast<const char*>(im.bodies[i + 8]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
         if (i + 4 < n) {
-            __builtin_prefetch(im.bodies[i + 4]->collider);
+            // A collider's shape sizes lie past its first cache line.
+            const char* c = reinterpret_cast<const char*>(im.bodies[i + 4]->collider);
+            __builtin_prefetch(c);
+            __builtin_prefetch(c + 64);
             __builtin_prefetch(im.bodies[i + 4]->transform);
         }
         PhysicsBody* b = im.bodies[i];
