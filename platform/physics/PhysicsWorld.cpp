@@ -164,6 +164,11 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>()) {
     // through syncAll, which refreshes that object's bounds itself; the step
     // then refreshes only what is awake instead of the whole map's.
     impl_->world.setForceUpdateAllAabbs(false);
+    // A moving collider's box in the broad phase reaches ahead of it by half
+    // its size, so the player walking does not leave it, and have it taken
+    // out and put back with a search for new pairs, on every step. Contacts
+    // are still worked out between the shapes themselves.
+    impl_->broadphase.setVelocityPrediction(1);
 }
 
 PhysicsWorld::~PhysicsWorld() {
