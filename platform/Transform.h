@@ -45,6 +45,13 @@ public:
         localScale_ = s;
         markDirty();
     }
+    // All three at once (an animator posing a child), marked moved once.
+    void setLocalPose(const Vec3& p, const Quat& q, const Vec3& s) {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+        localScale_ = s;
+        markDirty();
+    }
     Vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
     void setLocalEulerAngles(const Vec3& deg) {
         localRotation_ = eulerToQuat(deg);

@@ -343,9 +343,7 @@ void Animator::applyPose(const AnimatorState& s, double t) {
         if (b.written && tr->localPosition() == pos && tr->localScale() == scl && rot == b.lastRotation &&
             tr->localRotation() == b.writtenRotation)
             continue;
-        tr->setLocalPosition(pos);
-        tr->setLocalRotation(rot);
-        tr->setLocalScale(scl);
+        tr->setLocalPose(pos, rot, scl);
         b.written = true;
         b.lastRotation = rot;
         b.writtenRotation = tr->localRotation();
