@@ -1,8 +1,8 @@
 // Every map's walkable edges walked by the player, in the real game with the
 // real scene files: for each loop of the navigation mesh's outline (the walls,
-// the props, the drops) that the player can reach from the map's start, the
-// player is put at its first corner once and then walks the whole loop on the
-// keys, a little inside the edge, stepping in from each side and back out.
+// the props, the drops) on the floor, the player is put at its first corner
+// once and then walks the whole loop on the keys, a little inside the edge,
+// stepping in from each edge and back out.
 // Where the mesh says there is floor, the player must get there (not held on
 // a corner or a prop), never drop below the floor nor leave the map, and
 // always be able to step back in. The monsters, the trigger zones and what a
@@ -137,7 +137,7 @@ std::vector<Loop> loopsOf(const eng::NavMesh& mesh) {
                 const eng::Vec3 n(-along.z / len, 0, along.x / len);
                 const eng::Vec3 mid = (edge.a + edge.b) * 0.5f;
                 // The side the floor is on; a strip too thin to tell is walked on its edge.
-                float side = onMesh(mesh, mid + n * kInset) ? 1.0f : onMesh(mesh, mid - n * kInset) ? -1.0f : 0.0f;
+                const float side = onMesh(mesh, mid + n * kInset) ? 1.0f : onMesh(mesh, mid - n * kInset) ? -1.0f : 0.0f;
                 const eng::Vec3 in = n * (side * kInset);
                 const eng::Vec3 deeper = mid + n * (side * (kInset + kStepIn));
                 loop.points.push_back(edge.a + in);
@@ -263,9 +263,12 @@ TEST(WalkableFloor, EveryMapsEdgesAreWalkedWithoutFallingOrSticking) {
         g.run(0.1);
         g.world.input().releaseKey(eng::Key::Z);
 
-        eng::Vec3 lo(1e9f), hi(-1e9f);
+        // The floor's loops; the tops of the walls and the racks are out of reach.
         std::vector<Loop> loops = loopsOf(mesh);
+        const size_t all = loops.size();
+        std::erase_if(loops, [&](const Loop& l) { return l.points[0].y > root.transform().position().y + 0.5f; });
         ASSERT_FALSE(loops.empty());
+        eng::Vec3 lo(1e9f), hi(-1e9f);
         for (const Loop& l : loops)
             for (const eng::Vec3& v : l.points) {
                 lo = glm::min(lo, v);
@@ -278,18 +281,10 @@ TEST(WalkableFloor, EveryMapsEdgesAreWalkedWithoutFallingOrSticking) {
         std::ifstream plan(std::string(KEYCARD_SOURCE_DIR) + "/assets/maps/Map" + std::to_string(level + 1) + "/plan.txt");
         for (std::string line; std::getline(plan, line);) rows += !line.empty();
         Walker w{g, *p, *p->setCamControl, mesh, lo, hi, root.transform(), rows, {}};
-        size_t walked = 0;
-        for (const Loop& l : loops) {
-            // The floor's loops; the tops of the roofs and the racks are out of reach.
-            if (l.points[0].y > root.transform().position().y + 0.5f) continue;
-            w.walk(l);
-            ++walked;
-
-        }
-        EXPECT_GT(walked, 0u);
-        std::string all;
-        for (const std::string& f : w.faults) all += "\n  " + f;
-        EXPECT_TRUE(w.faults.empty()) << walked << " loops walked of " << loops.size() << ", " << w.metres << " m:" << all;
+        for (const Loop& l : loops) w.walk(l);
+        std::string faults;
+        for (const std::string& f : w.faults) faults += "\n  " + f;
+        EXPECT_TRUE(w.faults.empty()) << loops.size() << " loops walked of " << all << ", " << w.metres << " m:" << faults;
     }
 }
 
