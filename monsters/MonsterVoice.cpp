@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/AudioManager.h"
 #include "core/GameController.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
@@ -26,6 +27,13 @@ float MonsterVoice::loudness(float distance, float nearDistance, float farDistan
 void MonsterVoice::onFirstFrame() {
     if (!voice) voice = getComponent<eng::AudioSource>();
     if (eng::AudioSource* v = voice.get()) fullVolume_ = v->volume;
+}
+
+// The sound switch is on the home screen, so a creature made for a map, or
+// woken again by a revive, is the moment to follow it.
+void MonsterVoice::onEnable() {
+    eng::AudioSource* v = voice ? voice.get() : getComponent<eng::AudioSource>();
+    if (v) v->mute = AudioManager::soundMuted();
 }
 
 void MonsterVoice::onFrame() {

@@ -22,6 +22,7 @@ public:
     static float loudness(float distance, float nearDistance, float farDistance);
 
     void fields(eng::FieldVisitor& f) override;
+    void onEnable() override;
     void onFirstFrame() override;
     void onFrame() override;
 
