@@ -154,6 +154,20 @@ Wave step(Rng& r) {
     return w;
 }
 
+// Many throats at once, low and wavering: the green figures' loop.
+Wave moan(Rng& r, double len) {
+    Wave w = silence(len);
+    for (double f : {82.0, 97.0, 123.0}) {
+        Wave v = tone(len, f, f * 0.94, Shape::Saw, 0.3, 0.3, 0.2f);
+        tremolo(v, 0.6 + r.uniform(0, 0.5), 0.7f);
+        mixInto(w, v, 0);
+    }
+    mixInto(w, noise(len, r, 400, 0, 0.2f, 0.4), 0);
+    w.resize(frames(len));
+    loopSeam(w);
+    return w;
+}
+
 // A heavy creature's foot: a deep blow that shakes loose grit.
 Wave stomp(Rng& r, double f) {
     Wave w = thud(r, f, 0.4);
@@ -476,6 +490,7 @@ int main(int argc, char** argv) {
         {"BirdsFlutterLoop", [](Rng& r) { Wave w = flutter(r, 2.0); loopSeam(w); return w; }},
         {"QuillBreathLoop", [](Rng& r) { Wave w = noise(2.4, r, 500, 0, 0.4f, 0.6); tremolo(w, 0.42, 0.9f); loopSeam(w); return w; }},
         {"AlarmLoop", [](Rng&) { Wave w = alarm(2.0); loopSeam(w); return w; }},
+        {"GreenFigureMoan", [](Rng& r) { return moan(r, 3.2); }},
         // The creatures' footfalls, one a clip, two of each so a walk is not
         // the same sound over and over.
         {"TraskStep1", [](Rng& r) { return stomp(r, 42); }},
