@@ -5,6 +5,7 @@
 #include "audio/AudioManager.h"
 #include "core/GameController.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/World.h"
 #include "platform/GameObject.h"
 #include "platform/audio/AudioSource.h"
 #include "player/PlayerMovement.h"
@@ -38,6 +39,16 @@ void MonsterVoice::onEnable() {
 
 void MonsterVoice::onFrame() {
     eng::AudioSource* v = voice.get();
+    // Sounds run on the wall clock, so a game stood still (hidden behind the
+    // social network's window) would go on growling with nothing moving.
+    const bool clockStands = world().time().timeScale <= 0;
+    if (v && clockStands && v->isPlaying() && !v->isPaused()) {
+        v->pause();
+        pausedByClock_ = true;
+    } else if (v && !clockStands && pausedByClock_) {
+        v->unPause();
+        pausedByClock_ = false;
+    }
     if (v && v->spatialBlend > 0) {
         // A voice placed in space already fades with distance as the player
         // hears it; fading it here as well would leave it half as loud.
