@@ -28,4 +28,11 @@ TEST(HeardInSpace, TheBirdsFootfallsComeFromTheirSideGrowAsTheyNearAndStopWithTh
     EXPECT_EQ(WEXITSTATUS(status), 0) << run.output();
 }
 
+TEST(HeardInSpace, TheTraskIsHeardOnItsFeetOnlyWhileItRuns) {
+    const program_run::ProgramRun run("heard-trask", R"({ "First_Game": 1, "Level": 0, "Level_Start": 0 })");
+    const int status = run.run(kRepo + "/tests/app/data/heard_trask_map1.scenario");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << run.output();
+}
+
 }  // namespace
