@@ -22,6 +22,10 @@ void MonsterFootsteps::fields(eng::FieldVisitor& f) {
     f("stepsTaken", stepsTaken);
 }
 
+void MonsterFootsteps::methods(eng::MethodVisitor& m) { m("Footfall", this, &MonsterFootsteps::Footfall); }
+
+void MonsterFootsteps::Footfall() { footfall(1); }
+
 float MonsterFootsteps::stepVolume(float speed) const {
     if (runSpeed <= minSpeed) return 1;
     const float u = std::clamp((speed - minSpeed) / (runSpeed - minSpeed), 0.0f, 1.0f);
@@ -43,10 +47,10 @@ void MonsterFootsteps::onFrame() {
     last_ = at;
     // Over the ground only: a creature bobbing as it breathes is not walking.
     const float ground = std::sqrt(d.x * d.x + d.z * d.z);
-    if (pace_.advance(ground, float(world().time().deltaTime))) footfall();
+    if (pace_.advance(ground, float(world().time().deltaTime))) footfall(stepVolume(pace_.speed()));
 }
 
-void MonsterFootsteps::footfall() {
+void MonsterFootsteps::footfall(float volume) {
     eng::AudioSource* s = steps.get();
     if (!s || clips.empty()) return;
     ++stepsTaken;
@@ -57,5 +61,5 @@ void MonsterFootsteps::footfall() {
     const float vary = 0.85f + 0.15f * float(rng_ & 0xffu) / 255.0f;
     eng::AudioClip* c = clips[size_t(stepsTaken) % clips.size()].get();
     s->mute = AudioManager::soundMuted();
-    s->playOneShot(c, stepVolume(pace_.speed()) * vary);
+    s->playOneShot(c, volume * vary);
 }

@@ -30,15 +30,19 @@ public:
     float walkVolume = 0.55f;
     int32_t stepsTaken = 0;  // run-time
 
+    // One footfall at a run, for a creature whose feet an animation drives
+    // without it going anywhere (running in place), called by its clip.
+    void Footfall();
     // The share of full volume a footfall has at `speed` m/s.
     float stepVolume(float speed) const;
 
     void fields(eng::FieldVisitor& f) override;
+    void methods(eng::MethodVisitor& m) override;
     void onEnable() override;
     void onFrame() override;
 
 private:
-    void footfall();
+    void footfall(float volume);
     StepPace pace_;
     eng::Vec3 last_{0};
     uint32_t rng_ = 0x9e3779b9u;  // its own, so the game's random numbers stay as they were

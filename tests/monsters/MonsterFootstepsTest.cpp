@@ -47,6 +47,11 @@ TEST(MonsterFootsteps, ACreatureIsHeardOnlyWhileItWalksAndNotWhenTheSoundIsOff) 
     EXPECT_FALSE(k.feet->mute);
     walk(w, k, 0, 0.5);
     EXPECT_EQ(walk(w, k, 0, 3), 0) << "stopped";
+    // A creature running in place steps when its clip says so.
+    const int before = k.steps->stepsTaken;
+    k.steps->Footfall();
+    EXPECT_EQ(k.steps->stepsTaken, before + 1);
+    EXPECT_GT(k.feet->activeOneShots(), 0);
     // Running is heard louder than walking, never past full.
     EXPECT_LT(k.steps->stepVolume(2), k.steps->stepVolume(8));
     EXPECT_FLOAT_EQ(k.steps->stepVolume(30), 1);
