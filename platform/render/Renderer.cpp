@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -29,6 +30,27 @@ PixelRect letterboxViewport(int dw, int dh, int rw, int rh) {
 using namespace gl;
 using namespace rendering;
 
+namespace {
+// Triangles given to the GL in one batch. Software GL keeps about a kilobyte
+// for each one it will draw, and two batches are held at once: small enough
+// to keep that to a few megabytes, large enough that the drawing threads
+// never run dry between batches.
+constexpr size_t kBatchTriangles = 3000;
+
+// A GPU keeps the draws in its own memory and a browser's WebGL may not wait
+// on the GL at all: only software GL draws in batches.
+bool softwareGl() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    const auto* name = reinterpret_cast<const char*>(GetString(GL_RENDERER));
+    if (!name) return false;
+    const std::string_view r(name);
+    return r.find("llvmpipe") != r.npos || r.find("softpipe") != r.npos || r.find("swrast") != r.npos;
+#endif
+}
+}  // namespace
+
 Renderer::Impl::~Impl() {
     if (!ready) return;
     for (auto& [k, t] : textures) DeleteTextures(1, &t.id);
@@ -50,12 +72,14 @@ Renderer::Impl::~Impl() {
     DeleteVertexArrays(1, &emptyVao);
     DeleteTextures(1, &whiteTexture);
     if (lastFrameFence) DeleteSync(lastFrameFence);
+    if (batchFence) DeleteSync(batchFence);
     for (GLuint p : {spriteProgram, ledProgram, nightProgram}) DeleteProgram(p);
     for (const LitProgram& p : lit) DeleteProgram(p.id);
 }
 
 bool Renderer::Impl::init(std::string& error) {
     if (!initPrograms(error)) return false;
+    batchFrames = softwareGl();
     GenBuffers(1, &instanceBuffer);
     for (int panel = 0; panel < 2; ++panel)
         for (int p = 0; p < kPrimitiveCount; ++p)
@@ -152,6 +176,26 @@ void Renderer::Impl::ensureTargets(int w, int h) {
 
 // ---- drawing -------------------------------------------------------------------
 
+void Renderer::Impl::queued(size_t triangles) {
+    if (!batchFrames) return;
+    batchTriangles += triangles;
+    if (batchTriangles < kBatchTriangles) return;
+    batchTriangles = 0;
+    if (batchFence) {
+        // A second at most: a driver that never signals must not hang the game.
+        ClientWaitSync(batchFence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        DeleteSync(batchFence);
+    }
+    batchFence = FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    Flush();
+}
+
+void Renderer::Impl::endBatches() {
+    batchTriangles = 0;
+    if (batchFence) DeleteSync(batchFence);
+    batchFence = nullptr;
+}
+
 void Renderer::Impl::render(World& w, int width, int height, const PixelRect* screen, int drawableW, int drawableH) {
     world = &w;
     ++frame;
@@ -210,6 +254,7 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
     BindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : targets[current].fbo);
     Viewport(ox, oy, width, height);
     drawUi();
+    endBatches();
     screenFrame = direct;
     screenShown = false;
     if (direct) {

@@ -172,6 +172,13 @@ struct Renderer::Impl {
     Mat4 batchMatrix{1};
 
     GLsync lastFrameFence = nullptr;  // the last shown frame's end
+    // Software GL holds every triangle it is given until it draws them, with
+    // the inputs of each, which grows to tens of megabytes over a frame of a
+    // map: the frame goes in batches instead, one drawing while the next is
+    // given (see queued).
+    bool batchFrames = false;
+    GLsync batchFence = nullptr;  // the end of the batch being drawn
+    size_t batchTriangles = 0;
     RenderStats stats;
     uint64_t frame = 0;
     float uiScale = 1;  // frame pixels per reference pixel
@@ -190,6 +197,10 @@ struct Renderer::Impl {
     void collect(GameObject& o);
     void drawScene(Camera& cam);
     void drawMeshItems(const std::vector<MeshItem>& items, bool sorted);
+    // After each draw: hands a full batch to the GL to draw and waits for the
+    // batch before it.
+    void queued(size_t triangles);
+    void endBatches();
     void gatherPointLights(const Vec3& camPos, const Mat4& viewProj);
     void pickLights(MeshItem& it) const;
     void useLit(int variant);

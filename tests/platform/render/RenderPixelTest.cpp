@@ -183,6 +183,36 @@ TEST_F(RenderPixelTest, ManyBoxesShareOneDrawCall) {
     EXPECT_LT(s.drawCalls, 40);
 }
 
+TEST_F(RenderPixelTest, AFrameGivenInBatchesShowsEveryBox) {
+    // A wall of glowing boxes in front of the scene, more triangles than one
+    // batch takes: every box shows, whichever batch it went in. The UI,
+    // drawn over them, is put away.
+    world->find("Canvas")->setActive(false);
+    auto* mat = static_cast<Material*>(world->assets().add(Material::kAssetKind, "Glow", std::make_unique<Material>()));
+    mat->unlit = true;
+    mat->setColor({0, 0, 0, 1});
+    mat->setEmissionColor({0, 1, 0, 1});
+    std::vector<Vec3> centres;
+    for (int row = 0; row < 15; ++row)
+        for (int col = 0; col < 40; ++col) {
+            GameObject* o = world->createObject("Box");
+            const Vec3 c{-3.9f + 0.2f * static_cast<float>(col), 0.3f + 0.2f * static_cast<float>(row), -2.0f};
+            o->transform().setLocalPosition(c);
+            o->transform().setLocalScale({0.15f, 0.15f, 0.15f});
+            o->addComponent<MeshRenderer>()->setSharedMaterial(0, mat);
+            centres.push_back(c + Vec3{0, 0, -0.08f});
+        }
+    world->step(1.0 / 60);
+    draw();
+    EXPECT_GE(window.renderer().stats().meshInstances, 600);
+    int shown = 0;
+    for (const Vec3& c : centres) {
+        const Px p = atWorld(c);
+        shown += p.g > 200 && p.r < 60 && p.b < 60;
+    }
+    EXPECT_EQ(shown, 600);
+}
+
 TEST_F(RenderPixelTest, OnlyMeshesThatMayShowAreSent) {
     // The camera stands at z -6.5 looking along +z.
     const int before = window.renderer().stats().meshInstances;
