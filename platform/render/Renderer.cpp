@@ -147,13 +147,17 @@ uint16_t Renderer::Impl::tiledBoxFor(const Mat4& model) {
     return id;
 }
 
-void Renderer::Impl::ensureTargets(int w, int h) {
-    for (Target& t : targets) {
+void Renderer::Impl::ensureTargets(int w, int h, int count) {
+    for (int i = 0; i < count; ++i) {
+        Target& t = targets[i];
+        t.lastFrame = frame;
         if (t.fbo && t.w == w && t.h == h) continue;
+        // Only the scene is drawn with depth: filters and the UI draw without.
+        const bool depth = i == 0;
         if (!t.fbo) {
             GenFramebuffers(1, &t.fbo);
             GenTextures(1, &t.color);
-            GenRenderbuffers(1, &t.depth);
+            if (depth) GenRenderbuffers(1, &t.depth);
         }
         t.w = w;
         t.h = h;
@@ -163,14 +167,32 @@ void Renderer::Impl::ensureTargets(int w, int h) {
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        BindRenderbuffer(GL_RENDERBUFFER, t.depth);
-        RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        if (depth) {
+            BindRenderbuffer(GL_RENDERBUFFER, t.depth);
+            RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        }
         BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-        FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        if (depth) FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
         if (CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             Log::error("renderer: the offscreen frame of " + std::to_string(w) + "x" + std::to_string(h) + " is incomplete");
-        haveFrame = false;
+        if (i == 0) haveFrame = false;
+    }
+}
+
+void Renderer::Impl::releaseIdleTargets() {
+    // Two seconds or so of frames: filters switched on and off in play keep
+    // their frames, one put away for good gives them back.
+    constexpr uint64_t kIdleFrames = 120;
+    for (int i = 0; i < 2; ++i) {
+        Target& t = targets[i];
+        if (!t.fbo || frame - t.lastFrame < kIdleFrames) continue;
+        // The frame a screenshot or the next present would read is never given back.
+        if (haveFrame && i == current) continue;
+        DeleteFramebuffers(1, &t.fbo);
+        DeleteTextures(1, &t.color);
+        if (t.depth) DeleteRenderbuffers(1, &t.depth);
+        t = Target{};
     }
 }
 
@@ -233,7 +255,7 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
             Scissor(ox, oy, width, height);
         }
     } else {
-        ensureTargets(width, height);
+        ensureTargets(width, height, passes.empty() ? 1 : 2);
         BindFramebuffer(GL_FRAMEBUFFER, targets[0].fbo);
     }
     current = 0;
@@ -263,6 +285,7 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
     } else {
         haveFrame = true;
     }
+    releaseIdleTargets();
 
     // Texts not drawn for a while give their textures back.
     if (frame % 300 == 0)

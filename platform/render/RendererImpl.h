@@ -102,9 +102,14 @@ struct Renderer::Impl {
     GLuint emptyVao = 0;
     GLuint whiteTexture = 0;
 
+    // Offscreen frames, made only while something needs them: the scene's
+    // (with depth) when it cannot go straight to the window, and a second,
+    // without depth, for the filters to draw from one into the other. Each is
+    // a full frame (two with depth), so one not used for a while is given back.
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
         int w = 0, h = 0;
+        uint64_t lastFrame = 0;
     };
     Target targets[2];
     int current = 0;
@@ -187,7 +192,8 @@ struct Renderer::Impl {
     ~Impl();
     bool init(std::string& error);
     bool initPrograms(std::string& error);  // the lit variants, sprite and filter programs
-    void ensureTargets(int w, int h);
+    void ensureTargets(int w, int h, int count);
+    void releaseIdleTargets();
     uint16_t addMesh(const MeshData& md);
     uint16_t tiledBoxFor(const Mat4& model);
     GLuint textureFor(const Texture* t);

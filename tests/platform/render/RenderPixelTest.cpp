@@ -136,6 +136,7 @@ TEST_F(RenderPixelTest, FiltersChangeThePictureOnlyWhileEnabled) {
     night->setEnabled(true);
     draw();
     EXPECT_EQ(window.renderer().stats().postPasses, 1);
+    const std::vector<uint8_t> nightPicture = pixels;
     Px nightRed = atWorld(RenderTestScene::kRedBox + Vec3{0, 0, -0.45f});
     // Night vision turns the red face green.
     EXPECT_GT(nightRed.g, nightRed.r);
@@ -150,6 +151,22 @@ TEST_F(RenderPixelTest, FiltersChangeThePictureOnlyWhileEnabled) {
     led->setEnabled(false);
     draw();
     EXPECT_EQ(window.renderer().stats().postPasses, 0);
+    EXPECT_EQ(pixels, plain);
+
+    // Long without filters, their frames are given back; switched on again,
+    // the filter's picture is what it was.
+    for (int i = 0; i < 200; ++i) window.draw();
+    night->setEnabled(true);
+    draw();
+    EXPECT_EQ(pixels, nightPicture);
+    // Both at once draw from one offscreen frame into the other and back.
+    led->setEnabled(true);
+    draw();
+    EXPECT_EQ(window.renderer().stats().postPasses, 2);
+    EXPECT_NE(pixels, nightPicture);
+    led->setEnabled(false);
+    night->setEnabled(false);
+    draw();
     EXPECT_EQ(pixels, plain);
 }
 
