@@ -18,6 +18,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -168,6 +169,23 @@ TEST_F(RenderPixelTest, FiltersChangeThePictureOnlyWhileEnabled) {
     night->setEnabled(false);
     draw();
     EXPECT_EQ(pixels, plain);
+}
+
+TEST_F(RenderPixelTest, TexturesGiveTheirPixelsBackOnceUploadedAndShowTheSameInANewWindow) {
+    std::string error;
+    Texture* floor = world->assets().get<Texture>("Checker", error);
+    ASSERT_NE(floor, nullptr) << error;
+    // The GL holds the floor's picture; the texture itself keeps none.
+    EXPECT_FALSE(floor->painted());
+    const std::vector<uint8_t> first = pixels;
+    // A new window's GL has none of the old one's textures: the pictures are
+    // made again for it, the same.
+    window.close();
+    ASSERT_TRUE(window.open(*world, error)) << error;
+    window.setFrameCap(false);
+    draw();
+    EXPECT_EQ(pixels, first);
+    EXPECT_FALSE(floor->painted());
 }
 
 TEST_F(RenderPixelTest, ScreenshotWritesAPngOfTheLastFrame) {
