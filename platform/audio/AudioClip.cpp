@@ -8,9 +8,14 @@ namespace eng {
 
 AudioClip::~AudioClip() = default;
 
+size_t AudioClip::frames() const {
+    if (channels <= 0) return 0;
+    return samples.empty() ? deviceFrames : samples.size() / size_t(channels);
+}
+
 double AudioClip::length() const {
     if (sampleRate <= 0 || channels <= 0) return 0;
-    return double(samples.size()) / channels / sampleRate;
+    return double(frames()) / sampleRate;
 }
 
 namespace {
