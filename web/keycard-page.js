@@ -106,4 +106,14 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     _free(p);
     return why;
   };
+  // A `goto`, `look` or `lookat` line, run between two frames: '' when it
+  // ran, else why not.
+  Module.keycardRun = function (line) {
+    if (!Module._keycard_run) return 'the program has not started';
+    var n = lengthBytesUTF8(line) + 1, p = _malloc(n);
+    stringToUTF8(line, p, n);
+    var why = UTF8ToString(Module._keycard_run(p));
+    _free(p);
+    return why;
+  };
 })();
