@@ -21,6 +21,20 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     statusBox.style.display = '';
   }
 
+  // SDL sizes the canvas's drawing buffer at its CSS size times the
+  // device's pixel ratio. Phones at three device pixels a CSS pixel would
+  // shade 2.25 times the pixels they do at two, for a picture barely sharper
+  // at arm's length: the program is told two at most.
+  var MAX_PIXEL_RATIO = 2;
+  var ratio = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio') ||
+      Object.getOwnPropertyDescriptor(Window.prototype, 'devicePixelRatio');
+  if (ratio && ratio.get && ratio.configurable) {
+    Object.defineProperty(window, 'devicePixelRatio', {
+      configurable: true, enumerable: true,
+      get: function () { return Math.min(MAX_PIXEL_RATIO, ratio.get.call(window)); },
+    });
+  }
+
   Module.canvas = document.getElementById('canvas');
   Module.arguments = ['--prefs', PREFS_DIR + '/prefs.json'];
   Module.print = function (text) { console.log(text); };

@@ -1,7 +1,8 @@
 // The page's start-up and frame rate in headless Chromium on this machine:
 // from the start of loading the page to its first frame (goal: under 3 s
 // from localhost), and the frames a second of play (goal: 60), in a phone's
-// window held upright and on its side.
+// window held upright and on its side, and upright at three device pixels a
+// CSS pixel, as many phones are.
 //   node bench/web/page_bench.mjs SITE_DIR [SECONDS_OF_PLAY]      (make bench-web)
 // KEYCARD_WEB_SHOTS names a folder for a picture of each window's play.
 import { writeFileSync, mkdirSync } from 'node:fs';
@@ -17,8 +18,9 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const { server, url } = await serve(site);
 let failed = false;
-for (const [w, h] of [[390, 844], [844, 390]]) {
-  const b = await Browser.launch({ width: w, height: h, mobile: true });
+for (const [w, h, scale] of [[390, 844, 1], [844, 390, 1], [390, 844, 3]]) {
+  const b = await Browser.launch({ width: w, height: h, mobile: true, scale });
+  const name = `${w}x${h}${scale === 1 ? '' : ` at ${scale}x`}`;
   try {
     await b.navigate(url);
     const first = await b.waitFor('Module.keycardFirstFrameMs', 60, 'the first frame');
@@ -38,14 +40,15 @@ for (const [w, h] of [[390, 844], [844, 390]]) {
     const f1 = await b.evaluate('[Module.keycardFrames, performance.now()]');
     if (process.env.KEYCARD_WEB_SHOTS) {
       mkdirSync(process.env.KEYCARD_WEB_SHOTS, { recursive: true });
-      writeFileSync(join(process.env.KEYCARD_WEB_SHOTS, `play-${w}x${h}.png`), await b.screenshot());
+      writeFileSync(join(process.env.KEYCARD_WEB_SHOTS, `play-${name.replace(' at ', '-')}.png`), await b.screenshot());
     }
     await b.touch('touchEnd');
     const fps = ((f1[0] - f0[0]) * 1000) / (f1[1] - f0[1]);
-    console.log(`page ${w}x${h}: first frame ${(first / 1000).toFixed(2)} s after loading began (goal < 3 s); ` +
+    const canvas = await b.evaluate('[Module.canvas.width, Module.canvas.height].join("x")');
+    console.log(`page ${name} (canvas ${canvas}): first frame ${(first / 1000).toFixed(2)} s after loading began (goal < 3 s); ` +
       `play ${fps.toFixed(1)} frames a second over ${seconds} s (goal 60)`);
   } catch (e) {
-    console.log(`page ${w}x${h}: ${e.message}`);
+    console.log(`page ${name}: ${e.message}`);
     failed = true;
   } finally {
     await b.close();

@@ -61,6 +61,17 @@ try {
   await new Promise((r) => setTimeout(r, 300));
   await shot('home-landscape.png');
   check(sideways && (await turn(W, H, 'portraitPrimary', 0)), 'the canvas follows the phone turning');
+  // A phone of three device pixels a CSS pixel, turned, draws at two.
+  const dense = async (scale, w, h, type, angle) => {
+    await browser.send('Emulation.setDeviceMetricsOverride',
+      { width: w, height: h, deviceScaleFactor: scale, mobile: true, screenOrientation: { type, angle } });
+    return browser.waitFor(`Module.canvas.width === ${w * Math.min(scale, 2)} && Module.canvas.height === ${h * Math.min(scale, 2)}`,
+      5, 'the canvas at its new size').catch(() => false);
+  };
+  const at3 = await dense(3, H, W, 'landscapePrimary', 90);
+  const size3 = await browser.evaluate('[Module.canvas.width, Module.canvas.height].join(" x ")');
+  check(at3 && (await dense(1, W, H, 'portraitPrimary', 0)),
+    `a dense screen's canvas holds two pixels a CSS pixel at most (${size3} for ${H} x ${W} at 3)`);
 
   const [x, y] = playButton(W, H);
   await browser.tap(x, y);
