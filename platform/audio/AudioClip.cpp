@@ -84,12 +84,20 @@ bool AudioClip::parseWav(const std::vector<uint8_t>& b, AudioClip& out, std::str
 }
 
 bool AudioClip::loadWavFile(const std::string& path, AudioClip& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         error = "cannot open " + path;
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file: a byte-at-a-time stream copy made loading
+    // the sound catalogue a visible share of a headless chapter.
+    const std::streamoff size = in.tellg();
+    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    in.seekg(0);
+    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        error = "cannot read " + path;
+        return false;
+    }
     if (!parseWav(bytes, out, error)) {
         error = path + ": " + error;
         return false;
