@@ -58,7 +58,7 @@ fuzz-short: setup
 # The sounds come from the desktop build's own tool, so it goes first.
 web: build
 	@tools/setup-web
-	@libs=$$(JOBS=$(WEB_JOBS) tools/web-libs) && \
+	@libs=$$(JOBS=$(WEB_JOBS) tools/web-libs $(WEB_BUILD)/libs) && \
 	  JOBS=$(JOBS) tools/web-env emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	    -DKEYCARD_WEB_LIBS="$$libs" $(CMAKE_FLAGS) >/dev/null && \
 	  JOBS=$(JOBS) tools/web-env cmake --build $(WEB_BUILD) -j $(JOBS)

@@ -151,14 +151,26 @@ void AudioManager::SettingsSound(bool stage) {
         if (eng::AudioSource* s = r.get()) s->mute = stage;
 }
 
-void AudioManager::PlayVoiceSnail() { startRoutine(IePlayVoiceSnail()); }
+bool AudioManager::soundMuted() { return Prefs::bound() && Prefs::SAVEVOLUMESOUND == 1.0f; }
+
+// Each creature voice runs one loop at a time. A loop told to stop ends only
+// when its wait is over, so starting again within that wait (the snail woken,
+// rested and woken again; the Trask's map lost and revived) would otherwise
+// leave two loops calling over each other.
+void AudioManager::PlayVoiceSnail() {
+    stopRoutine(voiceSnail_);
+    voiceSnail_ = startRoutine(IePlayVoiceSnail());
+}
 
 void AudioManager::StopVoiceSnail() {
     checkRandomSoundSnail = true;
     if (eng::AudioSource* s = randomVoiceSnail.get()) s->stop();
 }
 
-void AudioManager::RandomNoiseTrask() { startRoutine(IeRandomNoiseTrask()); }
+void AudioManager::RandomNoiseTrask() {
+    stopRoutine(noiseTrask_);
+    noiseTrask_ = startRoutine(IeRandomNoiseTrask());
+}
 
 void AudioManager::PauseBg(bool win) { startRoutine(IePause(win)); }
 

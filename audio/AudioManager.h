@@ -48,6 +48,9 @@ public:
     // true mutes the group.
     void SettingsMusic(bool stage);
     void SettingsSound(bool stage);
+    // Whether the player has switched the sound effects off. Creatures carry
+    // their own sources, made with each map, so they ask this themselves.
+    static bool soundMuted();
     void PlayVoiceSnail();
     void StopVoiceSnail();
     void RandomNoiseTrask();
@@ -77,4 +80,6 @@ private:
     void numberSounds();
     void play(const Sound& s);
     std::deque<std::string> played_;
+    eng::RoutineId voiceSnail_;
+    eng::RoutineId noiseTrask_;
 };

@@ -15,7 +15,9 @@ void BoxMoveEnemy::onTriggerEnter(eng::Collider& other) {
         // A monster's collider sits on a child of the object with its controller.
         eng::GameObject* owner = o.parent();
         EnemyController* e = owner ? owner->getComponent<EnemyController>() : nullptr;
-        if (!e) return;
+        // A monster with no patrol (a guard, a chaser) has nowhere to be sent
+        // back to: it walks on as it was.
+        if (!e || e->pointMoves.empty() || e->pointMoves[0].point.empty()) return;
         ZoneLog::fired(*this, o);
         e->setTarget(e->patrolPoint(0, 0));
     } else if (o.compareTag(PreConsts::TAG_PLAYER)) {

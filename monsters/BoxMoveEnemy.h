@@ -4,7 +4,8 @@
 class EnemyController;
 
 // Wakes a monster when the player walks in, and sends any monster that walks
-// in back to the first point of its first patrol segment.
+// in back to the first point of its first patrol segment (one that has no
+// patrol is left alone).
 class BoxMoveEnemy : public eng::Component {
     ENG_COMPONENT(BoxMoveEnemy)
 public:

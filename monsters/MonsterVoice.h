@@ -10,7 +10,8 @@ class AudioSource;
 // volume within `nearDistance`, silent beyond `farDistance`, straight-line
 // metres to the player. The source's volume as authored is the full volume.
 // A voice placed in space (spatialBlend above 0) is left at full volume: its
-// own distances fade it, and it is heard from the side it comes from.
+// own distances fade it, and it is heard from the side it comes from. It
+// follows the sound switch, and holds its breath while the game clock stands.
 class MonsterVoice : public eng::Component {
     ENG_COMPONENT(MonsterVoice)
 public:
@@ -22,9 +23,11 @@ public:
     static float loudness(float distance, float nearDistance, float farDistance);
 
     void fields(eng::FieldVisitor& f) override;
+    void onEnable() override;
     void onFirstFrame() override;
     void onFrame() override;
 
 private:
     float fullVolume_ = 1;
+    bool pausedByClock_ = false;
 };

@@ -154,6 +154,53 @@ Wave step(Rng& r) {
     return w;
 }
 
+// Many throats at once, low and wavering: the green figures' loop.
+Wave moan(Rng& r, double len) {
+    Wave w = silence(len);
+    for (double f : {82.0, 97.0, 123.0}) {
+        Wave v = tone(len, f, f * 0.94, Shape::Saw, 0.3, 0.3, 0.2f);
+        tremolo(v, 0.6 + r.uniform(0, 0.5), 0.7f);
+        mixInto(w, v, 0);
+    }
+    mixInto(w, noise(len, r, 400, 0, 0.2f, 0.4), 0);
+    w.resize(frames(len));
+    loopSeam(w);
+    return w;
+}
+
+// A heavy creature's foot: a deep blow that shakes loose grit.
+Wave stomp(Rng& r, double f) {
+    Wave w = thud(r, f, 0.4);
+    mixInto(w, noise(0.35, r, 300, 9, 0.5f), 0);
+    mixInto(w, noise(0.25, r, 2200, 14, 0.12f, 0.02), 0.05);
+    return w;
+}
+
+// A clawed foot on a hard floor: the pad's thump, then the claws' tick.
+Wave clawStep(Rng& r, double f) {
+    Wave w = thud(r, f, 0.16);
+    mixInto(w, noise(0.03, r, 5500, 90, 0.35f), 0.035);
+    mixInto(w, noise(0.025, r, 6500, 110, 0.25f), 0.06);
+    return w;
+}
+
+// Bird claws skittering over the floor, and a half-opened wing.
+Wave scratch(Rng& r, int ticks) {
+    Wave w;
+    for (int i = 0; i < ticks; ++i) mixInto(w, noise(0.025, r, 6000, 120, 0.4f), i * r.uniform(0.03f, 0.05f));
+    mixInto(w, noise(0.14, r, 1500, 22, 0.25f, 0.02), 0.02);
+    return w;
+}
+
+// The wet drag of a snail's foot: slime pulled over concrete, with a squelch.
+Wave slither(Rng& r, double len) {
+    Wave w = noise(len, r, 650, 1.2, 0.5f, len * 0.3);
+    tremolo(w, 7 + r.uniform(0, 3), 0.5f);
+    mixInto(w, tone(0.18, 220, 90, Shape::Sine, 0.01, 0.12, 0.25f), len * 0.55);
+    for (size_t i = 0, n = w.size(), tail = frames(0.1); i < tail && i < n; ++i) w[n - 1 - i] *= float(i) / float(tail);
+    return w;
+}
+
 Wave creak(Rng& r, double len, double f0, double f1) {
     Wave w = tone(len, f0, f1, Shape::Saw, 0.05, 0.15, 0.35f);
     tremolo(w, 23, 0.6f);
@@ -443,6 +490,17 @@ int main(int argc, char** argv) {
         {"BirdsFlutterLoop", [](Rng& r) { Wave w = flutter(r, 2.0); loopSeam(w); return w; }},
         {"QuillBreathLoop", [](Rng& r) { Wave w = noise(2.4, r, 500, 0, 0.4f, 0.6); tremolo(w, 0.42, 0.9f); loopSeam(w); return w; }},
         {"AlarmLoop", [](Rng&) { Wave w = alarm(2.0); loopSeam(w); return w; }},
+        {"GreenFigureMoan", [](Rng& r) { return moan(r, 3.2); }},
+        // The creatures' footfalls, one a clip, two of each so a walk is not
+        // the same sound over and over.
+        {"TraskStep1", [](Rng& r) { return stomp(r, 42); }},
+        {"TraskStep2", [](Rng& r) { return stomp(r, 38); }},
+        {"MonsterStep1", [](Rng& r) { return clawStep(r, 80); }},
+        {"MonsterStep2", [](Rng& r) { return clawStep(r, 72); }},
+        {"BirdsScratch1", [](Rng& r) { return scratch(r, 3); }},
+        {"BirdsScratch2", [](Rng& r) { return scratch(r, 4); }},
+        {"SnailSlither1", [](Rng& r) { return slither(r, 0.7); }},
+        {"SnailSlither2", [](Rng& r) { return slither(r, 0.85); }},
     };
 
     const Line lines[] = {

@@ -18,8 +18,9 @@ export function findChromium() {
 }
 
 export class Browser {
-  // A page of width x height CSS pixels that takes touches like a phone's.
-  static async launch({ width = 390, height = 844, mobile = true } = {}) {
+  // A page of width x height CSS pixels, `scale` device pixels to a CSS
+  // pixel, that takes touches like a phone's.
+  static async launch({ width = 390, height = 844, mobile = true, scale = 1 } = {}) {
     const exe = findChromium();
     if (!exe) throw new Error('no chromium on PATH (tools/setup-web installs it)');
     const profile = mkdtempSync(join(tmpdir(), 'keycard-chromium-'));
@@ -38,7 +39,7 @@ export class Browser {
     if (process.getuid?.() === 0) args.unshift('--no-sandbox');
     const proc = spawn(exe, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     const b = new Browser(proc, profile);
-    await b.attach(width, height, mobile);
+    await b.attach(width, height, mobile, scale);
     return b;
   }
 
@@ -93,7 +94,7 @@ export class Browser {
 
   on(fn) { this.listeners.push(fn); }
 
-  async attach(width, height, mobile) {
+  async attach(width, height, mobile, scale) {
     const { targetInfos } = await this.send('Target.getTargets', {}, null);
     const page = targetInfos.find((t) => t.type === 'page');
     const { targetId } = page || (await this.send('Target.createTarget', { url: 'about:blank' }, null));
@@ -110,7 +111,7 @@ export class Browser {
     });
     await this.send('Page.enable');
     await this.send('Runtime.enable');
-    await this.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile });
+    await this.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile });
     if (mobile) await this.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   }
 

@@ -21,6 +21,20 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     statusBox.style.display = '';
   }
 
+  // SDL sizes the canvas's drawing buffer at its CSS size times the
+  // device's pixel ratio. Phones at three device pixels a CSS pixel would
+  // shade 2.25 times the pixels they do at two, for a picture barely sharper
+  // at arm's length: the program is told two at most.
+  var MAX_PIXEL_RATIO = 2;
+  var ratio = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio') ||
+      Object.getOwnPropertyDescriptor(Window.prototype, 'devicePixelRatio');
+  if (ratio && ratio.get && ratio.configurable) {
+    Object.defineProperty(window, 'devicePixelRatio', {
+      configurable: true, enumerable: true,
+      get: function () { return Math.min(MAX_PIXEL_RATIO, ratio.get.call(window)); },
+    });
+  }
+
   Module.canvas = document.getElementById('canvas');
   Module.arguments = ['--prefs', PREFS_DIR + '/prefs.json'];
   Module.print = function (text) { console.log(text); };
@@ -103,6 +117,16 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     var n = lengthBytesUTF8(line) + 1, p = _malloc(n);
     stringToUTF8(line, p, n);
     var why = UTF8ToString(Module._keycard_check(p));
+    _free(p);
+    return why;
+  };
+  // A `goto`, `look` or `lookat` line, run between two frames: '' when it
+  // ran, else why not.
+  Module.keycardRun = function (line) {
+    if (!Module._keycard_run) return 'the program has not started';
+    var n = lengthBytesUTF8(line) + 1, p = _malloc(n);
+    stringToUTF8(line, p, n);
+    var why = UTF8ToString(Module._keycard_run(p));
     _free(p);
     return why;
   };

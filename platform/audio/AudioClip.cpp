@@ -8,9 +8,14 @@ namespace eng {
 
 AudioClip::~AudioClip() = default;
 
+size_t AudioClip::frames() const {
+    if (channels <= 0) return 0;
+    return samples.empty() ? deviceFrames : samples.size() / size_t(channels);
+}
+
 double AudioClip::length() const {
     if (sampleRate <= 0 || channels <= 0) return 0;
-    return double(samples.size()) / channels / sampleRate;
+    return double(frames()) / sampleRate;
 }
 
 namespace {
@@ -84,12 +89,20 @@ bool AudioClip::parseWav(const std::vector<uint8_t>& b, AudioClip& out, std::str
 }
 
 bool AudioClip::loadWavFile(const std::string& path, AudioClip& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         error = "cannot open " + path;
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file: a byte-at-a-time stream copy made loading
+    // the sound catalogue a visible share of a headless chapter.
+    const std::streamoff size = in.tellg();
+    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    in.seekg(0);
+    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        error = "cannot read " + path;
+        return false;
+    }
     if (!parseWav(bytes, out, error)) {
         error = path + ": " + error;
         return false;

@@ -8,20 +8,25 @@
 namespace eng {
 
 // A sound, loaded by name from `<data>/sounds/NAME.wav` (16-bit PCM). The
-// samples stay in memory; the audio system hands them to the device on first
-// play. Headless runs use only the length.
+// samples stay in memory until the audio system hands them to the device on
+// first play; the device's copy is then the only one (the samples come back
+// when the device closes). Headless runs use only the length.
 class AudioClip : public Asset {
 public:
     static constexpr const char* kAssetKind = "clip";
 
     int32_t sampleRate = 22050;
     int32_t channels = 1;
-    std::vector<int16_t> samples;  // interleaved
+    std::vector<int16_t> samples;  // interleaved; empty while only the device holds them
     void* deviceChunk = nullptr;   // owned by the audio system
+    // Frames of a clip whose samples only the device holds.
+    size_t deviceFrames = 0;
 
     ~AudioClip() override;
     // Length in seconds.
     double length() const;
+    // Sample frames (one sample a channel), held here or by the device.
+    size_t frames() const;
     const std::string& name() const { return assetName(); }
 
     // Parses a RIFF/WAVE file of 8- or 16-bit PCM. False with `error` set on

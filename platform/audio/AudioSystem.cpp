@@ -76,6 +76,7 @@ void AudioSystem::closeDevice() {
     if (!deviceOpen_) return;
     Mix_HaltChannel(-1);
     for (AudioClip* c : chunked_) {
+        if (c->samples.empty()) takeSamplesBack(*c);
         Mix_FreeChunk(chunkOf(c));
         c->deviceChunk = nullptr;
     }
@@ -179,16 +180,64 @@ bool AudioSystem::ensureChunk(AudioClip& c) {
     if (!deviceOpen_) return false;
     if (c.deviceChunk) return true;
     if (c.samples.empty()) return false;
-    std::vector<uint8_t> wav = c.toWav();
-    SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    Mix_Chunk* chunk = nullptr;
+    int rate = 0, outChannels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &outChannels);
+    const bool direct = rate == c.sampleRate && format == AUDIO_S16SYS && (outChannels == 1 || outChannels == 2) &&
+                        c.channels <= outChannels;
+    if (direct) {
+        // The mixer's own rate and sample format: the samples go over as they
+        // are (a mono clip to both sides), without a file made of them and
+        // the mixer's converted copy besides.
+        const size_t frames = c.frames();
+        const size_t bytes = frames * size_t(outChannels) * sizeof(int16_t);
+        auto* buf = static_cast<int16_t*>(SDL_malloc(bytes));
+        chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+        if (buf && chunk && bytes <= 0xffffffffu) {
+            for (size_t f = 0; f < frames; ++f)
+                for (int k = 0; k < outChannels; ++k)
+                    buf[f * size_t(outChannels) + size_t(k)] = c.samples[f * size_t(c.channels) + size_t(k % c.channels)];
+            chunk->allocated = 1;  // the mixer frees buf with the chunk
+            chunk->abuf = reinterpret_cast<Uint8*>(buf);
+            chunk->alen = Uint32(bytes);
+            chunk->volume = MIX_MAX_VOLUME;
+        } else {
+            SDL_free(buf);
+            SDL_free(chunk);
+            chunk = nullptr;
+        }
+    } else {
+        std::vector<uint8_t> wav = c.toWav();
+        SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
+        chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    }
     if (!chunk) {
         Log::warning("audio: clip \"" + c.name() + "\" could not go to the device: " + Mix_GetError());
         return false;
     }
     c.deviceChunk = chunk;
     chunked_.push_back(&c);
+    if (direct) {
+        // The device's copy is the clip's only one while the device is open.
+        c.deviceFrames = c.frames();
+        std::vector<int16_t>().swap(c.samples);
+    }
     return true;
+}
+
+void AudioSystem::takeSamplesBack(AudioClip& c) {
+    const Mix_Chunk* chunk = chunkOf(&c);
+    int rate = 0, outChannels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &outChannels);
+    if (!chunk || format != AUDIO_S16SYS || outChannels < c.channels || outChannels < 1) return;
+    const auto* buf = reinterpret_cast<const int16_t*>(chunk->abuf);
+    const size_t frames = std::min(c.deviceFrames, size_t(chunk->alen) / sizeof(int16_t) / size_t(outChannels));
+    c.samples.resize(frames * size_t(c.channels));
+    for (size_t f = 0; f < frames; ++f)
+        for (int k = 0; k < c.channels; ++k) c.samples[f * size_t(c.channels) + size_t(k)] = buf[f * size_t(outChannels) + size_t(k)];
+    c.deviceFrames = 0;
 }
 
 static int mixVolume(const AudioSource& s, float scale) {

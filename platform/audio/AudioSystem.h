@@ -61,6 +61,8 @@ private:
     void startMain(AudioSource& s);
     void syncVolume(AudioSource& s);
     bool ensureChunk(AudioClip& c);
+    // Before the device closes: the samples of a clip only the device held.
+    void takeSamplesBack(AudioClip& c);
     void adoptExisting(World& world);
     void sleep(AudioSource& s);
     bool findEar(World& world);

@@ -12,6 +12,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/nav/Navigation.h"
+#include "platform/physics/BlockPool.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/RoundedCast.h"
@@ -19,23 +20,18 @@
 
 namespace eng {
 
-// ---- allocation counting -------------------------------------------------------
+// ---- the library's allocator -----------------------------------------------------
 
 namespace {
 
-std::atomic<uint64_t> gLibraryAllocations{0};
+void* pooledAlloc(size_t size) { return BlockPool::allocate(size); }
+void pooledFree(void* p) { BlockPool::release(p); }
 
-void* countingAlloc(size_t size) {
-    gLibraryAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
-}
-void countingFree(void* p) { std::free(p); }
-
-// Before any world exists, so every block the library ever hands out is counted
-// and freed by the same allocator.
-struct InstallCountingAllocator {
-    InstallCountingAllocator() { btAlignedAllocSetCustom(countingAlloc, countingFree); }
-} gInstallCountingAllocator;
+// Before any world exists, so every block the library ever hands out comes
+// from the pool and goes back to it.
+struct InstallPooledAllocator {
+    InstallPooledAllocator() { btAlignedAllocSetCustom(pooledAlloc, pooledFree); }
+} gInstallPooledAllocator;
 
 // Broad-phase groups. Static geometry only meets bodies; triggers never meet
 // static geometry or other triggers. A character controller without a rigid
@@ -87,7 +83,7 @@ float maxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
 }  // namespace
 
-uint64_t PhysicsWorld::libraryAllocations() { return gLibraryAllocations.load(std::memory_order_relaxed); }
+uint64_t PhysicsWorld::libraryAllocations() { return BlockPool::systemAllocations(); }
 
 // ---- the world -----------------------------------------------------------------
 

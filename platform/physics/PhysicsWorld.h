@@ -85,8 +85,9 @@ public:
     // candidate for narrow-phase contact work every step (for tests and
     // benchmarks).
     size_t pairCount() const;
-    // Heap allocations made by the physics library since start-up (for the
-    // benchmarks' steady-state check).
+    // Blocks the physics library took from the heap since start-up; one it
+    // freed and took again is reused, not counted (for the benchmarks'
+    // steady-state check).
     static uint64_t libraryAllocations();
 
 private:

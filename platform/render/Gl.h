@@ -16,7 +16,7 @@
     X(BINDTEXTURE, BindTexture) X(TEXIMAGE2D, TexImage2D)                \
     X(TEXPARAMETERI, TexParameteri) X(ACTIVETEXTURE, ActiveTexture)      \
     X(PIXELSTOREI, PixelStorei) X(READPIXELS, ReadPixels)                \
-    X(READBUFFER, ReadBuffer) X(FINISH, Finish)                          \
+    X(READBUFFER, ReadBuffer) X(FINISH, Finish) X(FLUSH, Flush)          \
     X(GENBUFFERS, GenBuffers) X(DELETEBUFFERS, DeleteBuffers)            \
     X(BINDBUFFER, BindBuffer) X(BUFFERDATA, BufferData)                  \
     X(BUFFERSUBDATA, BufferSubData)                                      \

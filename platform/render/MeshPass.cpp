@@ -216,6 +216,7 @@ void Renderer::Impl::drawMeshItems(const std::vector<MeshItem>& items, bool sort
         }
         BindTexture(GL_TEXTURE_2D, first.texture);
         DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(j - i));
+        queued(static_cast<size_t>(g.indexCount / 3) * (j - i));
         ++stats.drawCalls;
         stats.meshInstances += static_cast<int>(j - i);
         i = j;

@@ -26,6 +26,9 @@ GLuint Renderer::Impl::textureFor(const Texture* t) {
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     g.version = t->version();
+    // The GL holds its own copy now (software GL in this process's memory):
+    // a picture that can be made again gives its pixels back.
+    t->releasePixels();
     return g.id;
 }
 

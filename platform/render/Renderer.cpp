@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -29,6 +30,27 @@ PixelRect letterboxViewport(int dw, int dh, int rw, int rh) {
 using namespace gl;
 using namespace rendering;
 
+namespace {
+// Triangles given to the GL in one batch. Software GL keeps about a kilobyte
+// for each one it will draw, and two batches are held at once: small enough
+// to keep that to a few megabytes, large enough that the drawing threads
+// never run dry between batches.
+constexpr size_t kBatchTriangles = 3000;
+
+// A GPU keeps the draws in its own memory and a browser's WebGL may not wait
+// on the GL at all: only software GL draws in batches.
+bool softwareGl() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    const auto* name = reinterpret_cast<const char*>(GetString(GL_RENDERER));
+    if (!name) return false;
+    const std::string_view r(name);
+    return r.find("llvmpipe") != r.npos || r.find("softpipe") != r.npos || r.find("swrast") != r.npos;
+#endif
+}
+}  // namespace
+
 Renderer::Impl::~Impl() {
     if (!ready) return;
     for (auto& [k, t] : textures) DeleteTextures(1, &t.id);
@@ -50,12 +72,14 @@ Renderer::Impl::~Impl() {
     DeleteVertexArrays(1, &emptyVao);
     DeleteTextures(1, &whiteTexture);
     if (lastFrameFence) DeleteSync(lastFrameFence);
+    if (batchFence) DeleteSync(batchFence);
     for (GLuint p : {spriteProgram, ledProgram, nightProgram}) DeleteProgram(p);
     for (const LitProgram& p : lit) DeleteProgram(p.id);
 }
 
 bool Renderer::Impl::init(std::string& error) {
     if (!initPrograms(error)) return false;
+    batchFrames = softwareGl();
     GenBuffers(1, &instanceBuffer);
     for (int panel = 0; panel < 2; ++panel)
         for (int p = 0; p < kPrimitiveCount; ++p)
@@ -123,13 +147,17 @@ uint16_t Renderer::Impl::tiledBoxFor(const Mat4& model) {
     return id;
 }
 
-void Renderer::Impl::ensureTargets(int w, int h) {
-    for (Target& t : targets) {
+void Renderer::Impl::ensureTargets(int w, int h, int count) {
+    for (int i = 0; i < count; ++i) {
+        Target& t = targets[i];
+        t.lastFrame = frame;
         if (t.fbo && t.w == w && t.h == h) continue;
+        // Only the scene is drawn with depth: filters and the UI draw without.
+        const bool depth = i == 0;
         if (!t.fbo) {
             GenFramebuffers(1, &t.fbo);
             GenTextures(1, &t.color);
-            GenRenderbuffers(1, &t.depth);
+            if (depth) GenRenderbuffers(1, &t.depth);
         }
         t.w = w;
         t.h = h;
@@ -139,18 +167,56 @@ void Renderer::Impl::ensureTargets(int w, int h) {
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        BindRenderbuffer(GL_RENDERBUFFER, t.depth);
-        RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        if (depth) {
+            BindRenderbuffer(GL_RENDERBUFFER, t.depth);
+            RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        }
         BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-        FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        if (depth) FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
         if (CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             Log::error("renderer: the offscreen frame of " + std::to_string(w) + "x" + std::to_string(h) + " is incomplete");
-        haveFrame = false;
+        if (i == 0) haveFrame = false;
+    }
+}
+
+void Renderer::Impl::releaseIdleTargets() {
+    // Two seconds or so of frames: filters switched on and off in play keep
+    // their frames, one put away for good gives them back.
+    constexpr uint64_t kIdleFrames = 120;
+    for (int i = 0; i < 2; ++i) {
+        Target& t = targets[i];
+        if (!t.fbo || frame - t.lastFrame < kIdleFrames) continue;
+        // The frame a screenshot or the next present would read is never given back.
+        if (haveFrame && i == current) continue;
+        DeleteFramebuffers(1, &t.fbo);
+        DeleteTextures(1, &t.color);
+        if (t.depth) DeleteRenderbuffers(1, &t.depth);
+        t = Target{};
     }
 }
 
 // ---- drawing -------------------------------------------------------------------
+
+void Renderer::Impl::queued(size_t triangles) {
+    if (!batchFrames) return;
+    batchTriangles += triangles;
+    if (batchTriangles < kBatchTriangles) return;
+    batchTriangles = 0;
+    if (batchFence) {
+        // A second at most: a driver that never signals must not hang the game.
+        ClientWaitSync(batchFence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        DeleteSync(batchFence);
+    }
+    batchFence = FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    Flush();
+}
+
+void Renderer::Impl::endBatches() {
+    batchTriangles = 0;
+    if (batchFence) DeleteSync(batchFence);
+    batchFence = nullptr;
+}
 
 void Renderer::Impl::render(World& w, int width, int height, const PixelRect* screen, int drawableW, int drawableH) {
     world = &w;
@@ -189,7 +255,7 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
             Scissor(ox, oy, width, height);
         }
     } else {
-        ensureTargets(width, height);
+        ensureTargets(width, height, passes.empty() ? 1 : 2);
         BindFramebuffer(GL_FRAMEBUFFER, targets[0].fbo);
     }
     current = 0;
@@ -210,6 +276,7 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
     BindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : targets[current].fbo);
     Viewport(ox, oy, width, height);
     drawUi();
+    endBatches();
     screenFrame = direct;
     screenShown = false;
     if (direct) {
@@ -218,6 +285,7 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
     } else {
         haveFrame = true;
     }
+    releaseIdleTargets();
 
     // Texts not drawn for a while give their textures back.
     if (frame % 300 == 0)

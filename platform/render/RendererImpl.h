@@ -102,9 +102,14 @@ struct Renderer::Impl {
     GLuint emptyVao = 0;
     GLuint whiteTexture = 0;
 
+    // Offscreen frames, made only while something needs them: the scene's
+    // (with depth) when it cannot go straight to the window, and a second,
+    // without depth, for the filters to draw from one into the other. Each is
+    // a full frame (two with depth), so one not used for a while is given back.
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
         int w = 0, h = 0;
+        uint64_t lastFrame = 0;
     };
     Target targets[2];
     int current = 0;
@@ -172,6 +177,13 @@ struct Renderer::Impl {
     Mat4 batchMatrix{1};
 
     GLsync lastFrameFence = nullptr;  // the last shown frame's end
+    // Software GL holds every triangle it is given until it draws them, with
+    // the inputs of each, which grows to tens of megabytes over a frame of a
+    // map: the frame goes in batches instead, one drawing while the next is
+    // given (see queued).
+    bool batchFrames = false;
+    GLsync batchFence = nullptr;  // the end of the batch being drawn
+    size_t batchTriangles = 0;
     RenderStats stats;
     uint64_t frame = 0;
     float uiScale = 1;  // frame pixels per reference pixel
@@ -180,7 +192,8 @@ struct Renderer::Impl {
     ~Impl();
     bool init(std::string& error);
     bool initPrograms(std::string& error);  // the lit variants, sprite and filter programs
-    void ensureTargets(int w, int h);
+    void ensureTargets(int w, int h, int count);
+    void releaseIdleTargets();
     uint16_t addMesh(const MeshData& md);
     uint16_t tiledBoxFor(const Mat4& model);
     GLuint textureFor(const Texture* t);
@@ -190,6 +203,10 @@ struct Renderer::Impl {
     void collect(GameObject& o);
     void drawScene(Camera& cam);
     void drawMeshItems(const std::vector<MeshItem>& items, bool sorted);
+    // After each draw: hands a full batch to the GL to draw and waits for the
+    // batch before it.
+    void queued(size_t triangles);
+    void endBatches();
     void gatherPointLights(const Vec3& camPos, const Mat4& viewProj);
     void pickLights(MeshItem& it) const;
     void useLit(int variant);

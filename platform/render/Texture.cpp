@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "platform/Assert.h"
@@ -14,8 +17,9 @@
 
 namespace eng {
 
-struct Texture::Pending {
+struct Texture::Recipe {
     nlohmann::json description;
+    std::vector<uint8_t> encoded;  // an image file's bytes, when not described
 };
 
 namespace {
@@ -150,7 +154,7 @@ bool generate(Texture& t, const nlohmann::json& j, std::string& error, bool pain
             Texture probe(1, 1);
             if (!ShapePainter::paint(probe, shapes, error)) return false;
         }
-        t.defer(w, h, std::make_unique<Texture::Pending>(Texture::Pending{j}));
+        t.defer(w, h, std::make_shared<const Texture::Recipe>(Texture::Recipe{j, {}}));
         return true;
     }
     if (kind == Kind::Surface) {
@@ -215,30 +219,45 @@ Texture::Texture() : serial_(gNextSerial++) {}
 
 Texture::~Texture() = default;
 
-void Texture::defer(int width, int height, std::unique_ptr<Pending> paint) {
-    ENG_ASSERT(width > 0 && height > 0 && paint, "a deferred texture needs its size and description");
+void Texture::defer(int width, int height, std::shared_ptr<const Recipe> recipe) {
+    ENG_ASSERT(width > 0 && height > 0 && recipe, "a deferred texture needs its size and recipe");
     width_ = width;
     height_ = height;
     pixels_.clear();
-    pending_ = std::move(paint);
+    recipe_ = std::move(recipe);
+    unpainted_ = true;
     ++version_;
 }
 
+bool Texture::releasePixels() const {
+    if (!recipe_ || unpainted_) return false;
+    std::vector<uint8_t>().swap(pixels_);
+    unpainted_ = true;
+    return true;
+}
+
 void Texture::paintPending() const {
-    const std::unique_ptr<Pending> paint = std::move(pending_);
     auto& self = const_cast<Texture&>(*this);
-    // The picture is the one the texture stood for all along: its version
-    // stays, so a renderer that read the version first uploads it only once.
+    // Painting goes through the same calls as changes made in code; the
+    // picture is the one the texture stood for all along, so its recipe and
+    // version stay (a renderer that read the version first uploads it once).
+    const std::shared_ptr<const Recipe> recipe = recipe_;
     const uint32_t version = version_;
+    const int w = width_, h = height_;
+    unpainted_ = false;
     std::string error;
     bool ok = false;
     try {
-        ok = generate(self, paint->description, error, true);
+        ok = recipe->encoded.empty() ? generate(self, recipe->description, error, true)
+                                     : decodeImage(self, recipe->encoded, error);
     } catch (const nlohmann::json::exception&) {
         ok = false;
     }
-    ENG_ASSERT(ok, "a texture checked at load failed to paint");
+    ENG_ASSERT(ok && width_ == w && height_ == h, "a texture checked at load failed to paint");
     (void)ok;
+    (void)w;
+    (void)h;
+    self.recipe_ = recipe;
     self.version_ = version;
 }
 
@@ -246,7 +265,8 @@ Texture::Texture(int width, int height, Color fill) : serial_(gNextSerial++) { r
 
 void Texture::reset(int width, int height, Color fill) {
     ENG_ASSERT(width >= 0 && height >= 0, "negative texture size");
-    pending_.reset();
+    recipe_.reset();
+    unpainted_ = false;
     width_ = width;
     height_ = height;
     pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -256,7 +276,8 @@ void Texture::reset(int width, int height, Color fill) {
 }
 
 void Texture::setPixel(int x, int y, Color c) {
-    if (pending_) paintPending();
+    if (unpainted_) paintPending();
+    recipe_.reset();
     ENG_ASSERT(x >= 0 && y >= 0 && x < width_ && y < height_, "pixel outside the texture");
     size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
     pixels_[i] = toByte(c.r);
@@ -267,7 +288,7 @@ void Texture::setPixel(int x, int y, Color c) {
 }
 
 Color Texture::getPixel(int x, int y) const {
-    if (pending_) paintPending();
+    if (unpainted_) paintPending();
     ENG_ASSERT(x >= 0 && y >= 0 && x < width_ && y < height_, "pixel outside the texture");
     size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
     return {pixels_[i] / 255.0f, pixels_[i + 1] / 255.0f, pixels_[i + 2] / 255.0f, pixels_[i + 3] / 255.0f};
@@ -289,28 +310,52 @@ std::unique_ptr<Texture> Texture::fromDescription(std::string_view jsonText, std
     return t;
 }
 
-std::unique_ptr<Texture> Texture::fromImageFile(const std::string& path, std::string& error) {
+bool Texture::decodeImage(Texture& t, const std::vector<uint8_t>& encoded, std::string& error) {
     int w = 0, h = 0, n = 0;
+    const auto* bytes = encoded.data();
+    const int size = static_cast<int>(std::min<size_t>(encoded.size(), INT32_MAX));
     // The size from the header first: a huge image is refused before it is decoded.
-    if (stbi_info(path.c_str(), &w, &h, &n) && (w > kMaxSize || h > kMaxSize)) {
-        error = path + ": image size " + std::to_string(w) + "x" + std::to_string(h) + " is past " +
-                std::to_string(kMaxSize) + "x" + std::to_string(kMaxSize);
-        return nullptr;
+    if (stbi_info_from_memory(bytes, size, &w, &h, &n) && (w > kMaxSize || h > kMaxSize)) {
+        error = "image size " + std::to_string(w) + "x" + std::to_string(h) + " is past " + std::to_string(kMaxSize) +
+                "x" + std::to_string(kMaxSize);
+        return false;
     }
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    stbi_uc* data = stbi_load_from_memory(bytes, size, &w, &h, &n, 4);
     if (!data) {
         const char* why = stbi_failure_reason();
-        error = path + ": " + (why ? why : "cannot read the image");
-        return nullptr;
+        error = why ? why : "cannot read the image";
+        return false;
     }
-    auto t = std::make_unique<Texture>(w, h);
-    std::vector<uint8_t>& px = t->mutablePixels();
+    t.width_ = w;
+    t.height_ = h;
+    t.pixels_.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     const size_t row = static_cast<size_t>(w) * 4;
     // Files store the top row first; textures keep the bottom row first.
     for (int y = 0; y < h; ++y)
         std::copy(data + static_cast<size_t>(h - 1 - y) * row, data + static_cast<size_t>(h - y) * row,
-                  px.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row));
+                  t.pixels_.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row));
     stbi_image_free(data);
+    return true;
+}
+
+std::unique_ptr<Texture> Texture::fromImageFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot open the image";
+        return nullptr;
+    }
+    // The file's bytes are kept (a tenth of the decoded picture or less), so
+    // the picture can be given back once uploaded and decoded again if needed.
+    auto recipe = std::make_shared<Recipe>();
+    recipe->encoded.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    auto t = std::make_unique<Texture>();
+    if (!decodeImage(*t, recipe->encoded, error)) {
+        error = path + ": " + error;
+        return nullptr;
+    }
+    recipe->encoded.shrink_to_fit();
+    t->recipe_ = std::move(recipe);
+    ++t->version_;
     return t;
 }
 

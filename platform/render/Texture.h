@@ -17,6 +17,9 @@ enum class TextureWrap : int32_t { Repeat = 0, Clamp = 1 };
 // RGBA8 pixels kept in memory, row 0 at the bottom (texture coordinate v = 0),
 // so headless runs hold textures without any GL context; the renderer uploads
 // a texture the first time it draws it and again whenever `version()` moves.
+// Once the renderer holds its copy, a picture that can be made again exactly
+// (painted from its description, or decoded from its file) gives its pixels
+// back, and makes them again if they are ever wanted.
 //
 // Loaded by name from `<data>/textures/NAME.png` or from a small description
 // `<data>/textures/NAME.json`, for example
@@ -47,17 +50,24 @@ public:
     Color getPixel(int x, int y) const;
     // Pixel data, 4 bytes per pixel, bottom row first.
     const std::vector<uint8_t>& pixels() const {
-        if (pending_) paintPending();
+        if (unpainted_) paintPending();
         return pixels_;
     }
+    // The picture is the caller's from now on: it is never given back.
     std::vector<uint8_t>& mutablePixels() {
-        if (pending_) paintPending();
+        if (unpainted_) paintPending();
+        recipe_.reset();
         ++version_;
         return pixels_;
     }
     // A picture whose description was checked at load but is painted only
-    // when its pixels are first wanted (a headless run never wants them).
-    bool painted() const { return !pending_; }
+    // when its pixels are first wanted (a headless run never wants them), or
+    // whose pixels were given back.
+    bool painted() const { return !unpainted_; }
+    // Gives the pixels' memory back if the picture can be made again as it
+    // is (nothing changed it since it was painted or decoded); true if so.
+    // The version stays: the picture is the same.
+    bool releasePixels() const;
 
     TextureFilter filter = TextureFilter::Bilinear;
     TextureWrap wrap = TextureWrap::Repeat;
@@ -77,15 +87,18 @@ public:
     static std::unique_ptr<Texture> builtIn(std::string_view name);
 
     // ---- for the texture loader ----
-    struct Pending;
-    void defer(int width, int height, std::unique_ptr<Pending> paint);
+    // How the picture is made: its description, or its image file's bytes.
+    struct Recipe;
+    void defer(int width, int height, std::shared_ptr<const Recipe> recipe);
 
 private:
     void paintPending() const;
+    static bool decodeImage(Texture& t, const std::vector<uint8_t>& encoded, std::string& error);
 
     int width_ = 0, height_ = 0;
     mutable std::vector<uint8_t> pixels_;
-    mutable std::unique_ptr<Pending> pending_;
+    std::shared_ptr<const Recipe> recipe_;  // none once the pixels were changed in code
+    mutable bool unpainted_ = false;
     uint32_t version_ = 1;
     uint64_t serial_;
 };

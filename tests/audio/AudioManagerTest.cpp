@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "audio/AudioManager.h"
 #include "core/GameController.h"
 #include "core/Prefs.h"
@@ -130,6 +134,66 @@ TEST(AudioManager, SnailVoiceStopsAtOnceAndPlaysNoMore) {
     w.audio->PlayVoiceSnail();
     for (int i = 0; i < 60 * 10; ++i) w.world.step(1.0 / 60);
     EXPECT_EQ(voice->activeOneShots(), 0);
+}
+
+// The seconds at which a creature voice starts a call over `seconds` of play
+// (each call is cut short once seen, so the next shows as a new one).
+std::vector<double> callTimes(AudioWorld& w, eng::AudioSource* voice, double seconds) {
+    std::vector<double> at;
+    for (int i = 0; i <= int(seconds * 60); ++i) {
+        if (i > 0) w.world.step(1.0 / 60);
+        if (voice->activeOneShots() > 0) {
+            at.push_back(i / 60.0);
+            voice->stop();
+        }
+    }
+    return at;
+}
+
+// Told to stop, a voice loop ends only after its wait; started again inside
+// that wait (the snail woken, rested and woken again; the Trask's map lost and
+// revived) the new loop must be the only one calling.
+TEST(AudioManager, ACreatureVoiceStartedAgainWithinItsWaitCallsOnce) {
+    AudioWorld w;
+    auto* gc = w.world.createObject("Game")->addComponent<GameController>();
+    gc->inGame = true;
+    auto clip = std::make_unique<eng::AudioClip>();
+    clip->samples.assign(2205, 0);  // a tenth of a second
+    auto* call = static_cast<eng::AudioClip*>(w.world.assets().add("clip", "Call", std::move(clip)));
+    eng::AudioSource* snail = w.source(&w.audio->gameObject(), "Snail");
+    eng::AudioSource* trask = w.source(&w.audio->gameObject(), "Trask");
+    w.audio->randomVoiceSnail = snail;
+    w.audio->clipVoiceSnail = {{"Call", call}};
+    w.audio->randomNoiseTrask = trask;
+    w.audio->clipNoiseTrask = {{"Call", call}};
+
+    struct Case {
+        const char* name;
+        eng::AudioSource* voice;
+        double gap;  // the loop's shortest wait between calls
+        std::function<void()> start, stop, restart;
+    } cases[] = {
+        {"snail", snail, 7, [&] { w.audio->PlayVoiceSnail(); }, [&] { w.audio->StopVoiceSnail(); },
+         [&] { w.audio->PlayVoiceSnail(); }},
+        {"trask", trask, 10, [&] { w.audio->RandomNoiseTrask(); }, [&] { w.audio->checkRandomNnoiseTrask = true; },
+         [&] {
+             w.audio->checkRandomNnoiseTrask = false;
+             w.audio->RandomNoiseTrask();
+         }},
+    };
+    for (const Case& c : cases) {
+        c.start();
+        callTimes(w, c.voice, 3);
+        c.stop();
+        callTimes(w, c.voice, 1);
+        c.restart();
+        const std::vector<double> at = callTimes(w, c.voice, 60);
+        ASSERT_GE(at.size(), 2u) << c.name;
+        for (size_t i = 1; i < at.size(); ++i)
+            EXPECT_GE(at[i] - at[i - 1], c.gap - 1e-6) << c.name << ": calls at " << at[i - 1] << " and " << at[i];
+        c.stop();
+        callTimes(w, c.voice, 15);
+    }
 }
 
 TEST(AudioManager, PausedMenuMusicResumesLaterOrAtOnceOnContinue) {

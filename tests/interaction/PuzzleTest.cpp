@@ -2,6 +2,7 @@
 
 #include "InteractionWorld.h"
 #include "interaction/ChangeColorMap2.h"
+#include "interaction/ColourFloorReward.h"
 #include "interaction/MiniGameChangeColor.h"
 #include "interaction/Slide.h"
 #include "interaction/SwitchMoveCorridor1.h"
@@ -156,6 +157,42 @@ TEST_F(PuzzleTest, TheColourFloorTellsWhetherTheTileMatchesTheSign) {
     tile->id = 2;
     tile->onTriggerStay(*body);
     EXPECT_TRUE(w.map()->miniGameTrue);
+}
+
+TEST_F(PuzzleTest, TheRightColourLiftsTheCageOnceAndAWrongOneLaterKeepsItUp) {
+    eng::GameObject* signObj = w.world.createObject("Sign", &w.map()->gameObject());
+    auto* sign = signObj->addComponent<ChangeTextMap2>();
+    sign->id = 2;
+    auto* tile = w.world.createObject("Tile", &w.map()->gameObject())->addComponent<ChangeColorMap2>();
+    tile->changeTextMap2 = sign;
+    auto* body = w.player()->gameObject().addComponent<eng::BoxCollider>();
+    eng::Transform* cage = w.part("Cage", {0, 0, 0});
+    MiniGame g;
+    g.moveObj = cage;
+    g.rotations = Rotation::MOVEY;
+    g.rotation = 3;
+    w.map()->miniGames = {g};
+    auto* reward = cage->gameObject().addComponent<ColourFloorReward>();
+    tile->id = 1;
+    tile->onTriggerStay(*body);
+    w.seconds(2.5);
+    EXPECT_EQ(cage->localPosition().y, 0) << "a wrong colour opens nothing";
+    const size_t soundsBefore = w.sounds().size();
+    tile->id = 2;
+    tile->onTriggerStay(*body);
+    w.seconds(2.5);
+    EXPECT_NEAR(cage->localPosition().y, 3, 1e-3);
+    ASSERT_EQ(w.sounds().size(), soundsBefore + 1);
+    EXPECT_EQ(w.sounds().back(), "CompletedColor");
+    EXPECT_TRUE(reward->opened);
+    EXPECT_FALSE(reward->enabled()) << "an open cage stops watching the floor";
+    tile->id = 1;
+    tile->onTriggerStay(*body);
+    tile->id = 2;
+    tile->onTriggerStay(*body);
+    w.seconds(2.5);
+    EXPECT_NEAR(cage->localPosition().y, 3, 1e-3) << "stepping off and back lifts it no further";
+    EXPECT_EQ(w.sounds().size(), soundsBefore + 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/Prefs.h"
 #include "monsters/MonsterVoice.h"
 #include "monsters/MonsterWorld.h"
 
@@ -32,6 +33,38 @@ TEST(MonsterVoice, GrowsLouderAsTheCreatureNearsThePlayer) {
     EXPECT_FLOAT_EQ(MonsterVoice::loudness(10, 10, 10), 1);  // no fall-off range: full, then nothing
     EXPECT_FLOAT_EQ(MonsterVoice::loudness(11, 10, 10), 0);
     (void)v;
+}
+
+TEST(MonsterVoice, FollowsTheSoundSwitchAndFallsSilentWhileTheClockStands) {
+    MonsterWorld w;
+    auto clip = std::make_unique<eng::AudioClip>();
+    clip->samples.assign(22050, 0);
+    auto* c = static_cast<eng::AudioClip*>(w.world.assets().add("clip", "Growl", std::move(clip)));
+    Prefs::SAVEVOLUMESOUND = 1.0f;
+    eng::GameObject* m = addChildAt(*w.mapRoot(), "Growler", {0, 0, 0});
+    m->setActive(false);
+    auto* src = m->addComponent<eng::AudioSource>();
+    src->clip = {"Growl", c};
+    src->loop = true;
+    src->spatialBlend = 1;
+    m->addComponent<MonsterVoice>();
+    m->setActive(true);
+    w.frames(2);
+    EXPECT_TRUE(src->mute) << "made with the sound switched off";
+    m->setActive(false);
+    Prefs::SAVEVOLUMESOUND = 0.0f;
+    m->setActive(true);
+    w.frames(2);
+    EXPECT_FALSE(src->mute) << "woken again with it on";
+    ASSERT_TRUE(src->isPlaying());
+
+    w.world.time().timeScale = 0;
+    w.frames(3);
+    EXPECT_TRUE(src->isPaused());
+    w.world.time().timeScale = 1;
+    w.frames(1);
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_FALSE(src->isPaused());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The page in a phone-sized headless Chromium, as a player meets it: it
 // loads, shows the home screen, a tap on the play button starts the intro,
-// skipping it lands in play where a finger on the stick walks, and the progress the game saved is still there after a reload; a damaged
-// store is set aside and the game starts from defaults.
+// skipping it lands in play where a finger on the stick walks and the
+// creatures walk their navigation mesh, and the progress the game saved is
+// still there after a reload; a damaged store is set aside and the game
+// starts from defaults.
 //   KEYCARD_WEB_SITE  the built page (default build-web/site)
 //   KEYCARD_WEB_SHOTS a folder for the screenshots it takes (optional)
 import { writeFileSync, existsSync, mkdirSync } from 'node:fs';
@@ -59,6 +61,17 @@ try {
   await new Promise((r) => setTimeout(r, 300));
   await shot('home-landscape.png');
   check(sideways && (await turn(W, H, 'portraitPrimary', 0)), 'the canvas follows the phone turning');
+  // A phone of three device pixels a CSS pixel, turned, draws at two.
+  const dense = async (scale, w, h, type, angle) => {
+    await browser.send('Emulation.setDeviceMetricsOverride',
+      { width: w, height: h, deviceScaleFactor: scale, mobile: true, screenOrientation: { type, angle } });
+    return browser.waitFor(`Module.canvas.width === ${w * Math.min(scale, 2)} && Module.canvas.height === ${h * Math.min(scale, 2)}`,
+      5, 'the canvas at its new size').catch(() => false);
+  };
+  const at3 = await dense(3, H, W, 'landscapePrimary', 90);
+  const size3 = await browser.evaluate('[Module.canvas.width, Module.canvas.height].join(" x ")');
+  check(at3 && (await dense(1, W, H, 'portraitPrimary', 0)),
+    `a dense screen's canvas holds two pixels a CSS pixel at most (${size3} for ${H} x ${W} at 3)`);
 
   const [x, y] = playButton(W, H);
   await browser.tap(x, y);
@@ -87,6 +100,32 @@ try {
   await new Promise((r) => setTimeout(r, 400));
   const stopped = await browser.evaluate(`Module.keycardCheck('expect field Player move == 0,0.1,0')`);
   check(walking === '' && stopped === '', `the stick walks by touch and lets go${walking}${stopped}`);
+
+  // The creatures walk the navigation mesh: the first map's birds, woken in
+  // their room, set off on their patrol while the player is back at the start.
+  const noMesh = await browser.evaluate(`Module.keycardCheck('expect log count "navigation mesh not built" == 0')`);
+  const standIn = browser.console.some((m) => /built without Recast/.test(m.text));
+  check(noMesh === '' && !standIn, `the navigation meshes are built${noMesh ? ': ' + noMesh : ''}` +
+    (standIn ? ' (this page was built without Recast/Detour: tools/setup-web could not fetch its source)' : ''));
+  const run = async (line) => {
+    const why = await browser.evaluate(`Module.keycardRun(${JSON.stringify(line)})`);
+    if (why) throw new Error(`${line}: ${why}`);
+  };
+  await run('goto Map1/Checkpoint1');
+  await new Promise((r) => setTimeout(r, 300));
+  await run('goto Map1/BirdsWake');
+  const birdsOf = `(Module.keycardState().monsters.find((m) => m.path === 'Map1/Birds') || {})`;
+  await browser.waitFor(`${birdsOf}.moving === 'true'`, 10, 'the birds waking in their room');
+  await run('goto Map1/Anchors/SpawnPlayer');
+  const posOf = `[${birdsOf}.pos, Module.keycardState().time]`;
+  const [from, t1] = await browser.evaluate(posOf);
+  const far = (a, b) => Math.hypot(...a.split(',').map((v, i) => v - b.split(',')[i]));
+  const [to, t2] = await browser.waitFor(`(() => { const [p, t] = ${posOf};
+      return Math.hypot(...p.split(',').map((v, i) => v - ${JSON.stringify(from)}.split(',')[i])) > 2 && [p, t]; })()`,
+  10, 'the birds to walk 2 m').catch(() => browser.evaluate(posOf));
+  const target = await browser.evaluate(`${birdsOf}.target`);
+  check(far(from, to) > 2 && target.startsWith('Map1/BirdPatrol'),
+    `the woken birds walk their patrol (${from} -> ${to} in ${(t2 - t1).toFixed(2)} s of play, toward ${target})`);
   check(errors().length === 0, 'nothing went wrong in the page' + errors().map((e) => '\n  ' + e.text).join(''));
 
   // The store was written back to the browser's storage: a reload reads it.

@@ -340,6 +340,26 @@ TEST(Zones, MurrowZonesWakeParkHideAndHandOver) {
     EXPECT_EQ(ZoneLog::lines().size(), 5u);
 }
 
+// A monster walking into the waking zone goes back to the start of its
+// patrol; one with no patrol (a guard, a chaser) walks on as it was, and a
+// correct map logs no error for it.
+TEST(Zones, TheWakingZoneSendsOnlyPatrollingMonstersBack) {
+    for (const int segments : {2, 0}) {
+        SCOPED_TRACE(segments);
+        MonsterWorld w;
+        auto* z = zone<BoxMoveEnemy>(w);
+        EnemyController* e = w.monster({0, 0, -200}, MonsterName::CHASE, MonsterType::BLUEMONSTER, segments);
+        eng::Transform* was = &w.player()->transform();
+        e->setTarget(was);
+        eng::GameObject* body = addChildAt(e->gameObject(), "Body", {0, 0, 0});
+        body->setTag("Enemy");
+        eng::Log::clear();
+        z->onTriggerEnter(*body->addComponent<eng::BoxCollider>());
+        EXPECT_EQ(e->target(), segments ? e->pointMoves[0].point[0].get() : was);
+        for (const eng::LogLine& l : eng::Log::lines()) EXPECT_NE(l.level, eng::LogLevel::Error) << l.text;
+    }
+}
+
 TEST(Zones, TheDroneBreaksTheGlass) {
     MonsterWorld w;
     auto* z = zone<BoxColliderglass>(w);

@@ -240,6 +240,53 @@ TEST(AudioDeviceTest, DeviceOpensOnTheDummyDriverAndPlaysAClip) {
     sys->closeDevice();
 }
 
+TEST(AudioDeviceTest, AClipTheDeviceHoldsPlaysAgainAndComesBackWholeWhenItCloses) {
+    eng::World w;
+    eng::AudioSystem* sys = eng::installAudio(w);
+    if (!sys->openDevice()) GTEST_SKIP() << "no audio device, not even the dummy one";
+    eng::GameObject* o = w.createObject("Speaker");
+    auto* s = o->addComponent<eng::AudioSource>();
+    auto made = std::make_unique<eng::AudioClip>();
+    made->sampleRate = 22050;
+    for (int i = 0; i < 2205; ++i) made->samples.push_back(int16_t(i * 13 - 9000));
+    const std::vector<int16_t> original = made->samples;
+    auto* clip = static_cast<eng::AudioClip*>(w.assets().add("clip", "Ramp", std::move(made)));
+    s->setClip(clip);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        s->play();
+        for (int i = 0; i < 3; ++i) w.step(1.0 / 60);
+        ASSERT_GE(s->mainChannel, 0);
+        // Only the device's copy is left, both sides the clip's samples.
+        EXPECT_TRUE(clip->samples.empty());
+        EXPECT_NEAR(clip->length(), 0.1, 1e-9);
+        const auto* chunk = static_cast<const Mix_Chunk*>(clip->deviceChunk);
+        ASSERT_NE(chunk, nullptr);
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&rate, &format, &channels);
+        ASSERT_EQ(chunk->alen, original.size() * sizeof(int16_t) * size_t(channels));
+        const auto* played = reinterpret_cast<const int16_t*>(chunk->abuf);
+        for (size_t i : {size_t(0), size_t(1000), original.size() - 1})
+            for (int k = 0; k < channels; ++k) EXPECT_EQ(played[i * size_t(channels) + size_t(k)], original[i]);
+        // Played to its end and started again, it plays from the same copy.
+        for (int i = 0; i < 10; ++i) w.step(1.0 / 60);
+        EXPECT_FALSE(s->isPlaying());
+        s->play();
+        for (int i = 0; i < 3; ++i) w.step(1.0 / 60);
+        EXPECT_GE(s->mainChannel, 0);
+        EXPECT_EQ(clip->deviceChunk, chunk);
+        // Closed, the device gives the samples back; opened again, it takes them.
+        sys->closeDevice();
+        EXPECT_EQ(clip->samples, original);
+        EXPECT_EQ(clip->deviceChunk, nullptr);
+        EXPECT_NEAR(clip->length(), 0.1, 1e-9);
+        s->stop();
+        ASSERT_TRUE(sys->openDevice());
+    }
+    sys->closeDevice();
+}
+
 }  // namespace
 
 namespace {

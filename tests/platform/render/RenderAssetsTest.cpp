@@ -160,6 +160,44 @@ TEST_F(RenderAssetsTest, PngFilesComeBackTheRightWayUp) {
     EXPECT_TRUE(near(t->getPixel(0, 1), {0, 0, 1, 1}));
 }
 
+TEST_F(RenderAssetsTest, PicturesThatCanBeMadeAgainGiveTheirPixelsBack) {
+    std::vector<uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    std::string error;
+    ASSERT_TRUE(writePng((dir / "textures/Flag.png").string(), px, 2, 2, error)) << error;
+    write("textures/Worn.json", R"({"type":"surface","width":32,"height":32,"base":"concrete","grime":1,"rust":0.5})");
+    write("textures/Icon.json", R"({"type":"shapes","width":16,"height":16,"shapes":[{"shape":"circle","center":[0.5,0.5],"radius":0.3,"color":[1,0,0]}]})");
+    Texture* edited = load<Texture>("Checker");
+    ASSERT_NE(edited, nullptr);
+    edited->setPixel(0, 0, Color::red());
+    struct Case {
+        const char* name;
+        bool givesBack;
+    };
+    // An image file, a painted surface, shapes, a built-in description; one
+    // changed in code cannot be made again and keeps its pixels.
+    for (const Case& c : {Case{"Flag", true}, Case{"Worn", true}, Case{"Icon", true}, Case{"Noise", true},
+                          Case{"Checker", false}}) {
+        SCOPED_TRACE(c.name);
+        Texture* t = load<Texture>(c.name, &error);
+        ASSERT_NE(t, nullptr) << error;
+        const std::vector<uint8_t> before = t->pixels();
+        const uint32_t version = t->version();
+        EXPECT_EQ(t->releasePixels(), c.givesBack);
+        EXPECT_EQ(t->painted(), !c.givesBack);
+        // A second release of pixels not yet made again gives nothing more.
+        EXPECT_FALSE(t->releasePixels());
+        EXPECT_EQ(t->pixels(), before);
+        EXPECT_EQ(t->version(), version);
+        EXPECT_EQ(t->width() * t->height() * 4, static_cast<int>(before.size()));
+    }
+    EXPECT_TRUE(near(edited->getPixel(0, 0), Color::red()));
+    // Changed after it was made again, a picture keeps the change.
+    Texture* worn = load<Texture>("Worn");
+    worn->setPixel(3, 3, Color::red());
+    EXPECT_FALSE(worn->releasePixels());
+    EXPECT_TRUE(near(worn->getPixel(3, 3), Color::red()));
+}
+
 TEST_F(RenderAssetsTest, MaterialsReadColoursTexturesAndEmission) {
     write("materials/Lamp.json", R"({"color":[0.2,0.2,0.2],"_EmissionColor":"#00ff00","mainTexture":"Checker",
                                      "offset":[0.5,0],"blend":"transparent"})");

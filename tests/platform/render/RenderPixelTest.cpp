@@ -18,6 +18,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -136,6 +137,7 @@ TEST_F(RenderPixelTest, FiltersChangeThePictureOnlyWhileEnabled) {
     night->setEnabled(true);
     draw();
     EXPECT_EQ(window.renderer().stats().postPasses, 1);
+    const std::vector<uint8_t> nightPicture = pixels;
     Px nightRed = atWorld(RenderTestScene::kRedBox + Vec3{0, 0, -0.45f});
     // Night vision turns the red face green.
     EXPECT_GT(nightRed.g, nightRed.r);
@@ -151,6 +153,39 @@ TEST_F(RenderPixelTest, FiltersChangeThePictureOnlyWhileEnabled) {
     draw();
     EXPECT_EQ(window.renderer().stats().postPasses, 0);
     EXPECT_EQ(pixels, plain);
+
+    // Long without filters, their frames are given back; switched on again,
+    // the filter's picture is what it was.
+    for (int i = 0; i < 200; ++i) window.draw();
+    night->setEnabled(true);
+    draw();
+    EXPECT_EQ(pixels, nightPicture);
+    // Both at once draw from one offscreen frame into the other and back.
+    led->setEnabled(true);
+    draw();
+    EXPECT_EQ(window.renderer().stats().postPasses, 2);
+    EXPECT_NE(pixels, nightPicture);
+    led->setEnabled(false);
+    night->setEnabled(false);
+    draw();
+    EXPECT_EQ(pixels, plain);
+}
+
+TEST_F(RenderPixelTest, TexturesGiveTheirPixelsBackOnceUploadedAndShowTheSameInANewWindow) {
+    std::string error;
+    Texture* floor = world->assets().get<Texture>("Checker", error);
+    ASSERT_NE(floor, nullptr) << error;
+    // The GL holds the floor's picture; the texture itself keeps none.
+    EXPECT_FALSE(floor->painted());
+    const std::vector<uint8_t> first = pixels;
+    // A new window's GL has none of the old one's textures: the pictures are
+    // made again for it, the same.
+    window.close();
+    ASSERT_TRUE(window.open(*world, error)) << error;
+    window.setFrameCap(false);
+    draw();
+    EXPECT_EQ(pixels, first);
+    EXPECT_FALSE(floor->painted());
 }
 
 TEST_F(RenderPixelTest, ScreenshotWritesAPngOfTheLastFrame) {
@@ -181,6 +216,36 @@ TEST_F(RenderPixelTest, ManyBoxesShareOneDrawCall) {
     const RenderStats& s = window.renderer().stats();
     EXPECT_GE(s.meshInstances, 200);
     EXPECT_LT(s.drawCalls, 40);
+}
+
+TEST_F(RenderPixelTest, AFrameGivenInBatchesShowsEveryBox) {
+    // A wall of glowing boxes in front of the scene, more triangles than one
+    // batch takes: every box shows, whichever batch it went in. The UI,
+    // drawn over them, is put away.
+    world->find("Canvas")->setActive(false);
+    auto* mat = static_cast<Material*>(world->assets().add(Material::kAssetKind, "Glow", std::make_unique<Material>()));
+    mat->unlit = true;
+    mat->setColor({0, 0, 0, 1});
+    mat->setEmissionColor({0, 1, 0, 1});
+    std::vector<Vec3> centres;
+    for (int row = 0; row < 15; ++row)
+        for (int col = 0; col < 40; ++col) {
+            GameObject* o = world->createObject("Box");
+            const Vec3 c{-3.9f + 0.2f * static_cast<float>(col), 0.3f + 0.2f * static_cast<float>(row), -2.0f};
+            o->transform().setLocalPosition(c);
+            o->transform().setLocalScale({0.15f, 0.15f, 0.15f});
+            o->addComponent<MeshRenderer>()->setSharedMaterial(0, mat);
+            centres.push_back(c + Vec3{0, 0, -0.08f});
+        }
+    world->step(1.0 / 60);
+    draw();
+    EXPECT_GE(window.renderer().stats().meshInstances, 600);
+    int shown = 0;
+    for (const Vec3& c : centres) {
+        const Px p = atWorld(c);
+        shown += p.g > 200 && p.r < 60 && p.b < 60;
+    }
+    EXPECT_EQ(shown, 600);
 }
 
 TEST_F(RenderPixelTest, OnlyMeshesThatMayShowAreSent) {
