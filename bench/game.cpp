@@ -44,6 +44,7 @@
 #include "ui/IntroUI.h"
 #include "bench/CountingMalloc.h"
 #include "bench/GameRun.h"
+#include "bench/WalkingLap.h"
 #include "tests/support/CountingNew.h"
 #include "ui/UIManager.h"
 
@@ -111,19 +112,8 @@ BENCHMARK(BM_FirstMapFrameStanding)->Unit(benchmark::kMicrosecond);
 // player over a navigation mesh of the map, re-planning as it moves.
 void walkingFrames(benchmark::State& state, bool viewRay, int agents) {
     GameRun g;
-    constexpr int kLap = 360, kLeg = kLap / 4;
-    eng::Vec3 start{0, 0, 0};
-    eng::Vec2 view{0, 0};
-    if (g.ok) {
-        eng::Input& in = g.world.input();
-        in.pressKey(eng::Key::Z);
-        g.world.step(kFrame);
-        in.releaseKey(eng::Key::Z);
-        in.pointerDown(0, {1000, 360});
-        g.world.step(kFrame);
-        start = g.player()->transform().position();
-        view = g.player()->setCamControl->tempCamTarget;
-    }
+    bench::WalkingLap lap;
+    lap.begin(g);
     if (g.ok && agents > 0) {
         eng::Navigation* nav = g.world.system<eng::Navigation>();
         std::string err;
@@ -147,34 +137,19 @@ void walkingFrames(benchmark::State& state, bool viewRay, int agents) {
         }
         g.world.step(kFrame);
     }
-    eng::Input& in = g.world.input();
     eng::PhysicsWorld& physics = eng::PhysicsWorld::of(g.world);
     double walked = 0;
-    eng::Vec3 last = start;
+    eng::Vec3 last = lap.start;
     int laps = 0;
     uint64_t rays = 0, hits = 0;
     timeFrames(state, g, [&](int i) {
-        const int f = i % kLap;
         PlayerMovement* p = g.player();
         if (p) {
             const eng::Vec3 at = p->transform().position();
-            if (f != 0) walked += glm::length(at - last);
-            last = at;
+            if (i % bench::WalkingLap::kLap != 0) walked += glm::length(at - last);
         }
-        if (f % kLeg == 0) {
-            for (eng::Key k : {eng::Key::W, eng::Key::S, eng::Key::A, eng::Key::D}) in.releaseKey(k);
-            const eng::Key keys[] = {eng::Key::W, eng::Key::D, eng::Key::S, eng::Key::A};
-            in.pressKey(keys[f / kLeg]);
-        }
-        if (f == 0) {
-            p->teleport(start);
-            p->velocity = {0, 0, 0};
-            p->setCamControl->tempCamTarget = view;
-            last = start;
-            ++laps;
-        }
-        const float a = 6.2831853f * static_cast<float>(f) / kLap;
-        in.pointerMove(0, {1000 + 120 * std::sin(2 * a), 360 + 60 * std::sin(3 * a)});
+        if (lap.drive(g, i)) ++laps;
+        if (p) last = p->transform().position();
         if (viewRay && p) {
             const eng::Transform& eye = p->camTarget ? p->camTarget->transform() : p->transform();
             eng::RaycastHit hit;

@@ -13,11 +13,26 @@ float wrap360(float deg) {
 }  // namespace
 
 Quat eulerToQuat(const Vec3& d) {
+    // An axis turned by exactly 0 is the identity, and a product with the
+    // identity is exact: leaving it out gives the same quaternion without its
+    // sine and cosine (most angles in the data turn about one axis).
     const Vec3 r = glm::radians(d);
-    const Quat qx = glm::angleAxis(r.x, kRight);
-    const Quat qy = glm::angleAxis(r.y, kUp);
-    const Quat qz = glm::angleAxis(r.z, kForward);
-    return qy * qx * qz;
+    Quat q(1, 0, 0, 0);
+    bool any = false;
+    if (r.y != 0) {
+        q = glm::angleAxis(r.y, kUp);
+        any = true;
+    }
+    if (r.x != 0) {
+        const Quat qx = glm::angleAxis(r.x, kRight);
+        q = any ? q * qx : qx;
+        any = true;
+    }
+    if (r.z != 0) {
+        const Quat qz = glm::angleAxis(r.z, kForward);
+        q = any ? q * qz : qz;
+    }
+    return q;
 }
 
 Vec3 quatToEuler(const Quat& qIn) {

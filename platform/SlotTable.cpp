@@ -4,11 +4,6 @@
 
 namespace eng {
 
-SlotTable& SlotTable::instance() {
-    static SlotTable table;
-    return table;
-}
-
 SlotTable::SlotTable() { slots_.resize(1); }
 
 SlotTable::Id SlotTable::acquire(void* target) {

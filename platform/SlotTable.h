@@ -14,7 +14,11 @@ public:
         bool operator==(const Id&) const = default;
     };
 
-    static SlotTable& instance();
+    // Every handle reads through here; inline, a look-up is a few loads.
+    static SlotTable& instance() {
+        static SlotTable table;
+        return table;
+    }
 
     Id acquire(void* target);
     void release(Id id);

@@ -45,6 +45,13 @@ public:
         localScale_ = s;
         markDirty();
     }
+    // All three at once (an animator posing a child), marked moved once.
+    void setLocalPose(const Vec3& p, const Quat& q, const Vec3& s) {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+        localScale_ = s;
+        markDirty();
+    }
     Vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
     void setLocalEulerAngles(const Vec3& deg) {
         localRotation_ = eulerToQuat(deg);
@@ -97,14 +104,16 @@ private:
     void recompute() const;
 
     GameObject* owner_;
+    // Beside the local values, so a reader asking whether anything moved
+    // (the physics step, for every collider) reads one cache line.
+    mutable bool dirty_ = true;
+    uint32_t version_ = 0;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     mutable Mat4 worldMatrix_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1, 1, 1};
-    mutable bool dirty_ = true;
-    uint32_t version_ = 0;
 };
 
 }  // namespace eng

@@ -177,6 +177,7 @@ public:
     // Number of components with each kind of per-frame handler (for tests and
     // benchmarks).
     size_t frameListSize() const { return frameList_.size(); }
+    size_t lateListSize() const { return lateList_.size(); }
 
     uint64_t frameCount() const { return time_.frameCount; }
 

@@ -2,9 +2,10 @@
 """The game's frame beside the peer scene's, on one core, in one run.
 
 Runs bench_game's first-map frames and the Godot 3 rebuild of the first map
-(../shared/peer-godot, see its README) alternately on the same core, a few
-rounds, and prints each variant's median frame time and the ratio peer / game
-against the goal. Installs Debian's godot3-server on first use (with sudo when
+(bench/peer/godot, made from a dump of the running game; see
+bench/peer/README.md) alternately on the same core, a few rounds, and prints
+each variant's median frame time, the ratio peer / game against the goal and
+the machine's load average before and after. Installs Debian's godot3-server on first use (with sudo when
 not root); the build and the tests never need it.
 
     tools/peer_bench.py [--core N] [--rounds N] [--build DIR] [--peer DIR]
@@ -75,7 +76,7 @@ def main():
     ap.add_argument("--core", type=int, default=2)
     ap.add_argument("--rounds", type=int, default=3)
     ap.add_argument("--build", default=os.path.join(ROOT, "build"))
-    ap.add_argument("--peer", default=os.path.join(os.path.dirname(ROOT), "shared", "peer-godot"))
+    ap.add_argument("--peer", default=os.path.join(ROOT, "bench", "peer", "godot"))
     ap.add_argument("--min-time", type=float, default=2.0, help="seconds of timed frames per game run")
     ap.add_argument("--only", help="run the variants whose name contains this")
     args = ap.parse_args()
@@ -93,6 +94,7 @@ def main():
         return 2
 
     variants = [v for v in VARIANTS if not args.only or args.only in v[0]]
+    load_before = os.getloadavg()
     game = {v[0]: [] for v in variants}
     peer = {v[0]: [] for v in variants}
     allocs = {}
@@ -111,7 +113,9 @@ def main():
         return 2
 
     print()
-    print("core %d, %d rounds, medians (us per frame)" % (args.core, args.rounds))
+    load_after = os.getloadavg()
+    print("core %d, %d rounds, medians (us per frame); load average %.2f %.2f %.2f before, %.2f %.2f %.2f after"
+          % ((args.core, args.rounds) + tuple(load_before) + tuple(load_after)))
     print("%-30s %9s %9s %8s %6s %s" % ("variant", "game", "peer", "ratio", "goal", "allocs/frame"))
     ok = True
     for name, _, _, goal in variants:

@@ -135,11 +135,10 @@ void Animator::indexTracks() {
         for (auto& k : s.playKeys()) bind(k.path);
     const size_t nb = bound_.size();
     tracks_.assign(states.size() * nb, Track{});
-    order_.resize(states.size());
+    packed_.resize(states.size());
     for (size_t si = 0; si < states.size(); ++si) {
         const auto& keys = states[si].playKeys();
-        auto& order = order_[si];
-        order.clear();
+        std::vector<uint32_t> order;
         std::vector<int> boundOf(keys.size());
         for (size_t k = 0; k < keys.size(); ++k) {
             boundOf[k] = bind(keys[k].path);
@@ -149,7 +148,14 @@ void Animator::indexTracks() {
             if (boundOf[x] != boundOf[y]) return boundOf[x] < boundOf[y];
             return keys[x].time < keys[y].time;
         });
+        // Sampling reads a track's keys side by side, each with its rotation
+        // worked out once.
+        auto& packed = packed_[si];
+        packed.clear();
+        packed.reserve(order.size());
         for (size_t i = 0; i < order.size(); ++i) {
+            const AnimationKey& k = keys[order[i]];
+            packed.push_back({k.time, k.position, k.rotation, k.scale, eulerToQuat(k.rotation)});
             Track& t = tracks_[si * nb + size_t(boundOf[order[i]])];
             if (t.count == 0) t.first = uint32_t(i);
             ++t.count;
@@ -162,7 +168,7 @@ void Animator::enterState(int index) {
     current_ = index;
     stateTime_ = 0;
     const AnimatorState& s = states[size_t(index)];
-    if (tracks_.size() != states.size() * bound_.size() || order_.size() != states.size()) indexTracks();
+    if (tracks_.size() != states.size() * bound_.size() || packed_.size() != states.size()) indexTracks();
     blendElapsed_ = 0;
     blendLength_ = switching ? std::max(0.0f, s.blend) : 0.0;
     if (blendLength_ > 0)
@@ -286,8 +292,7 @@ void Animator::applyPose(const AnimatorState& s, double t) {
     if (nb == 0) return;
     const size_t si = size_t(&s - states.data());
     if (si >= states.size() || tracks_.size() != states.size() * nb) return;
-    const auto& keys = s.playKeys();
-    const auto& order = order_[si];
+    const PackedKey* keys = packed_[si].data();
     const float w = float(blendWeight());
     for (size_t bi = 0; bi < nb; ++bi) {
         Bound& b = bound_[bi];
@@ -296,25 +301,32 @@ void Animator::applyPose(const AnimatorState& s, double t) {
         Vec3 pos = b.restPosition;
         Quat rot = b.restRotation;
         Vec3 scl = b.restScale;
-        const Track& track = tracks_[si * nb + bi];
+        Track& track = tracks_[si * nb + bi];
         if (track.count > 0) {
-            // Keys of the track are in time order: find the pair around t.
-            const AnimationKey* before = &keys[order[track.first]];
-            const AnimationKey* after = before;
-            for (uint32_t i = 0; i < track.count; ++i) {
-                const AnimationKey& k = keys[order[track.first + i]];
-                if (k.time <= t) before = after = &k;
-                else {
-                    after = &k;
-                    if (i == 0) before = &k;
-                    break;
-                }
+            // Keys of the track are in time order: find the pair around t,
+            // starting from the last frame's pair (time mostly moves on by
+            // less than a key).
+            const PackedKey* k = keys + track.first;
+            uint32_t i = track.last < track.count && k[track.last].time <= t ? track.last : 0;
+            while (i + 1 < track.count && k[i + 1].time <= t) ++i;
+            track.last = i;
+            const PackedKey* before = &k[i];
+            const PackedKey* after = before;
+            if (before->time <= t && i + 1 < track.count) after = &k[i + 1];
+            // Before the first key the first key holds, after the last the last.
+            if (after == before || (after->position == before->position && after->rotation == before->rotation &&
+                                    after->scale == before->scale)) {
+                // A held key: its own values.
+                pos = b.restPosition + before->position;
+                rot = b.restRotation * before->quat;
+                scl = b.restScale * before->scale;
+            } else {
+                float u = 0;
+                if (after->time > before->time) u = float((t - before->time) / (after->time - before->time));
+                pos = b.restPosition + glm::mix(before->position, after->position, u);
+                rot = b.restRotation * (u == 0 ? before->quat : eulerToQuat(glm::mix(before->rotation, after->rotation, u)));
+                scl = b.restScale * glm::mix(before->scale, after->scale, u);
             }
-            float u = 0;
-            if (after->time > before->time) u = float((t - before->time) / (after->time - before->time));
-            pos = b.restPosition + glm::mix(before->position, after->position, u);
-            rot = b.restRotation * eulerToQuat(glm::mix(before->rotation, after->rotation, u));
-            scl = b.restScale * glm::mix(before->scale, after->scale, u);
         } else if (w >= 1 && !entering_) {
             // Children this state leaves alone keep whatever scripts did to
             // them once the blend is over.
@@ -325,9 +337,16 @@ void Animator::applyPose(const AnimatorState& s, double t) {
             rot = glm::slerp(b.fromRotation, rot, w);
             scl = glm::mix(b.fromScale, scl, w);
         }
-        tr->setLocalPosition(pos);
-        tr->setLocalRotation(rot);
-        tr->setLocalScale(scl);
+        // A pose the child already has is not written again, so what hangs
+        // below it keeps its world pose cached (lights blinking on a hold,
+        // a bird between wing beats).
+        if (b.written && tr->localPosition() == pos && tr->localScale() == scl && rot == b.lastRotation &&
+            tr->localRotation() == b.writtenRotation)
+            continue;
+        tr->setLocalPose(pos, rot, scl);
+        b.written = true;
+        b.lastRotation = rot;
+        b.writtenRotation = tr->localRotation();
     }
 }
 

@@ -96,6 +96,22 @@ public:
     // For animation events and scene bindings: Play("State").
     void playByName(const std::string& state);
 
+    // The children the states key, with the rest pose each was bound at
+    // (tools that rebuild the animation elsewhere). Empty before the first
+    // enable.
+    struct BoundChild {
+        const Transform* target;
+        const std::string* path;
+        Vec3 restPosition;
+        Quat restRotation;
+        Vec3 restScale;
+    };
+    size_t boundCount() const { return bound_.size(); }
+    BoundChild boundChild(size_t i) const {
+        const Bound& b = bound_[i];
+        return {b.target.get(), &b.path, b.restPosition, b.restRotation, b.restScale};
+    }
+
 private:
     struct Bound {
         Ref<Transform> target;
@@ -106,12 +122,18 @@ private:
         Vec3 fromPosition{0, 0, 0};
         Quat fromRotation{1, 0, 0, 0};
         Vec3 fromScale{1, 1, 1};
+        // The rotation last given to the child and what the child made of it
+        // (normalised), to tell a pose it already has.
+        Quat lastRotation{1, 0, 0, 0};
+        Quat writtenRotation{1, 0, 0, 0};
+        bool written = false;
         std::string path;
     };
     // Keys of one bound child within one state: indexes into playKeys().
     struct Track {
         uint32_t first = 0;
         uint32_t count = 0;
+        uint32_t last = 0;  // the key before the time last sampled, within the track
     };
     void enterState(int index);
     bool fireEvents(const AnimatorState& s, const std::vector<AnimationEvent>& events, double from, double to,
@@ -127,10 +149,18 @@ private:
     int current_ = -1;
     double stateTime_ = 0;
     std::vector<Bound> bound_;
-    // tracks_[state * bound_.size() + bound]; order_[state] the key indexes of
-    // that state sorted by (bound, time).
+    // A key of one track, as sampling reads it.
+    struct PackedKey {
+        float time;
+        Vec3 position;
+        Vec3 rotation;  // Euler degrees, as interpolated
+        Vec3 scale;
+        Quat quat;  // of `rotation`
+    };
+    // tracks_[state * bound_.size() + bound]; packed_[state] the keys of that
+    // state sorted by (bound, time).
     std::vector<Track> tracks_;
-    std::vector<std::vector<uint32_t>> order_;
+    std::vector<std::vector<PackedKey>> packed_;
     double blendLength_ = 0;
     double blendElapsed_ = 0;
     bool atStateStart_ = false;  // events at time 0 still to fire

@@ -26,6 +26,7 @@ enum class BodyKind : uint8_t {
 
 struct PhysicsBody {
     Collider* collider = nullptr;
+    const Transform* transform = nullptr;  // the collider's, for the step's look at what moved
     Rigidbody* rigidbody = nullptr;  // set for Dynamic
     uint32_t id = 0;
     // Which object a trigger sees: the colliders of one object share this

@@ -155,7 +155,17 @@ struct PhysicsWorldImpl {
     }
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>()) {}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>()) {
+    // Every move of static geometry (and every wake of a sleeping body) comes
+    // through syncAll, which refreshes that object's bounds itself; the step
+    // then refreshes only what is awake instead of the whole map's.
+    impl_->world.setForceUpdateAllAabbs(false);
+    // A moving collider's box in the broad phase reaches ahead of it by half
+    // its size, so the player walking does not leave it, and have it taken
+    // out and put back with a search for new pairs, on every step. Contacts
+    // are still worked out between the shapes themselves.
+    impl_->broadphase.setVelocityPrediction(1);
+}
 
 PhysicsWorld::~PhysicsWorld() {
     // Colliders outliving their world (torn down after it) must not call back.
@@ -183,6 +193,15 @@ PhysicsWorld& installPhysics(World& world) {
 Vec3 PhysicsWorld::gravity() const { return toVec(impl_->world.getGravity()); }
 void PhysicsWorld::setGravity(const Vec3& g) { impl_->world.setGravity(bt(g)); }
 size_t PhysicsWorld::colliderCount() const { return impl_->bodies.size(); }
+const char* PhysicsWorld::roleOf(const Collider& c) const {
+    if (!c.body_ || c.physics_ != this) return "";
+    switch (c.body_->kind) {
+        case BodyKind::Static: return "static";
+        case BodyKind::Mover: return "mover";
+        case BodyKind::Dynamic: return "dynamic";
+    }
+    return "";
+}
 size_t PhysicsWorld::pairCount() const {
     return static_cast<size_t>(impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
 }
@@ -272,6 +291,7 @@ void PhysicsWorld::add(Collider& c) {
     if (c.body_) return;
     auto* b = new PhysicsBody();
     b->collider = &c;
+    b->transform = &c.transform();
     b->id = impl_->nextId++;
     b->ownerId = b->id;
     if (PhysicsBody* sibling = siblingBody(c)) b->ownerId = sibling->ownerId;
@@ -507,14 +527,32 @@ void PhysicsWorld::syncAll() {
     auto& im = *impl_;
     im.rebuild.clear();
     im.promote.clear();
-    for (PhysicsBody* b : im.bodies) {
+    const size_t n = im.bodies.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Most bodies stood still: the look at each is a few reads of its
+        // collider and transform, spread over the heap, so ask for those of
+        // the bodies a little ahead while this one is looked at.
+        if (i + 8 < n) {
+            const char* ahead = reinterpret_cast<const char*>(im.bodies[i + 8]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
+        if (i + 4 < n) {
+            // A collider's shape sizes lie past its first cache line.
+            const char* c = reinterpret_cast<const char*>(im.bodies[i + 4]->collider);
+            __builtin_prefetch(c);
+            __builtin_prefetch(c + 64);
+            __builtin_prefetch(im.bodies[i + 4]->transform);
+        }
+        PhysicsBody* b = im.bodies[i];
         if (paramsChanged(*b)) {
             im.rebuild.push_back(b);
             continue;
         }
         if (b->kind == BodyKind::Dynamic) refreshBodyState(*b);
         // Nothing on the way up to the root was written since the last look.
-        const Transform& t = b->collider->transform();
+        const Transform& t = *b->transform;
         const uint32_t version = t.worldVersion();
         if (b->poseTaken && version == b->poseVersion && !t.worldDirty()) continue;
         const Pose p = worldPose(t);
@@ -654,8 +692,19 @@ void PhysicsWorld::gatherContacts() {
 
 void PhysicsWorld::physicsStep(World& world, double dt) {
     syncAll();
-    impl_->world.stepSimulation(static_cast<btScalar>(dt), 0);
-    writeBack();
+    auto& w = impl_->world;
+    if (w.getNonStaticRigidBodies().size() > 0) {
+        w.stepSimulation(static_cast<btScalar>(dt), 0);
+        writeBack();
+    } else {
+        // Nothing for the dynamics to move (no rigid body, kinematic ones
+        // included, whose velocity the step works out): the contacts alone,
+        // which the step would find the same way.
+        btDispatcherInfo& info = w.getDispatchInfo();
+        info.m_timeStep = static_cast<btScalar>(dt);
+        info.m_stepCount = 0;
+        w.performDiscreteCollisionDetection();
+    }
     gatherContacts();
 }
 

@@ -77,6 +77,10 @@ public:
     void wake(PhysicsBody& b);
 
     size_t colliderCount() const;
+    // How the world treats a registered collider now: "static" (never moved),
+    // "mover" (follows its object) or "dynamic" (moved by the simulation);
+    // empty when it is not registered (tools that rebuild a map elsewhere).
+    const char* roleOf(const Collider& c) const;
     // Pairs of colliders whose bounds overlap in the broad phase, each a
     // candidate for narrow-phase contact work every step (for tests and
     // benchmarks).

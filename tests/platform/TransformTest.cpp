@@ -57,6 +57,24 @@ TEST(Euler, RoundTripsIntoZeroTo360) {
     expectNear(eng::eulerToQuat(eng::quatToEuler(eng::eulerToQuat({90, 30, 0}))) * eng::kForward, {0, -1, 0});
 }
 
+// Angles of exactly 0 are left out of the product; what comes out must be the
+// very quaternion of the full product, whichever axes are turned.
+TEST(Euler, AxesLeftAtZeroGiveTheFullProductExactly) {
+    const Vec3 cases[] = {{0, 0, 0},  {0, 37, 0},  {12, 0, 0},   {0, 0, -75}, {12, 37, 0},
+                          {0, 37, 5}, {12, 0, -75}, {12, 37, -75}, {-0.0f, 90, -0.0f}, {1e-30f, 0, 0}};
+    for (const Vec3& e : cases) {
+        SCOPED_TRACE(testing::Message() << e.x << "," << e.y << "," << e.z);
+        const Vec3 r = glm::radians(e);
+        const eng::Quat full =
+            glm::angleAxis(r.y, eng::kUp) * glm::angleAxis(r.x, eng::kRight) * glm::angleAxis(r.z, eng::kForward);
+        const eng::Quat q = eng::eulerToQuat(e);
+        EXPECT_EQ(q.w, full.w);
+        EXPECT_EQ(q.x, full.x);
+        EXPECT_EQ(q.y, full.y);
+        EXPECT_EQ(q.z, full.z);
+    }
+}
+
 TEST(Transform, WorldAndLocalThroughAParent) {
     eng::World w;
     eng::GameObject* p = w.createObject("P");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -186,6 +188,121 @@ TEST_F(AnimatorTest, KeysMoveChildrenAboutTheirRestPose) {
     anim->update(5);
     EXPECT_NEAR(leaf->transform().localPosition().y, 2, 1e-5);
     EXPECT_NEAR(leaf->transform().localEulerAngles().y, 90, 1e-3);
+}
+
+
+// The pose of one keyed child at time t, worked out the plain way: the last
+// key at or before t and the next one, their values mixed.
+struct Reference {
+    std::vector<eng::AnimationKey> keys;  // of one child, in time order
+    eng::Vec3 restPosition{0, 0, 0};
+    void pose(double t, eng::Vec3& pos, eng::Quat& rot, eng::Vec3& scl) const {
+        const eng::AnimationKey* before = &keys.front();
+        const eng::AnimationKey* after = before;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i].time <= t) {
+                before = after = &keys[i];
+            } else {
+                after = &keys[i];
+                if (i == 0) before = after;
+                break;
+            }
+        }
+        float u = after->time > before->time ? float((t - before->time) / (after->time - before->time)) : 0;
+        pos = restPosition + glm::mix(before->position, after->position, u);
+        rot = eng::eulerToQuat(glm::mix(before->rotation, after->rotation, u));
+        scl = glm::mix(before->scale, after->scale, u);
+    }
+};
+
+// A looping track with holds (two keys alike), a jump (two keys at one
+// time) and a first key after 0, sampled over frames of uneven lengths, a
+// wrap of the loop, a restart in the middle and a re-enable: every frame the
+// child stands where the plain sampling puts it.
+TEST_F(AnimatorTest, SamplingFollowsTheKeysThroughHoldsJumpsWrapsAndRestarts) {
+    eng::GameObject* bulb = world.createObject("Bulb", obj);
+    bulb->transform().setLocalPosition({0, 3, 0});
+    eng::AnimatorState flicker = state("Flicker", 2, true);
+    Reference ref;
+    ref.restPosition = {0, 3, 0};
+    ref.keys = {{"Bulb", 0.1f, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},   {"Bulb", 0.6f, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+                {"Bulb", 0.6f, {0, 5, 0}, {0, 0, 30}, {0.2f, 0.2f, 0.2f}}, {"Bulb", 1.2f, {1, 5, 0}, {0, 40, 30}, {0.5f, 1, 1}},
+                {"Bulb", 1.5f, {1, 5, 0}, {0, 40, 30}, {0.5f, 1, 1}}, {"Bulb", 1.9f, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}}};
+    flicker.keys = ref.keys;
+    // Out of order in the data: the animator sorts a track by time.
+    std::swap(flicker.keys[3], flicker.keys[5]);
+    anim->states = {flicker, state("Still", 1, true)};
+    anim->transitions.clear();
+    obj->setActive(true);
+
+    double t = 0;
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(testing::Message() << when << " t=" << t);
+        eng::Vec3 pos, scl;
+        eng::Quat rot;
+        ref.pose(std::fmod(t, 2.0), pos, rot, scl);
+        const eng::Transform& tr = bulb->transform();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(tr.localPosition()[i], pos[i], 1e-5f);
+            EXPECT_NEAR(tr.localScale()[i], scl[i], 1e-5f);
+        }
+        EXPECT_NEAR(std::abs(glm::dot(tr.localRotation(), rot)), 1, 1e-6f);
+    };
+    check("entered");
+    const double steps[] = {0.05, 1.0 / 60, 0.3, 0.24, 0.02, 0.5, 1.0 / 60, 0.31, 0.45, 0.7, 1.3, 0.01, 2.0};
+    for (double dt : steps) {
+        anim->update(dt);
+        t += dt;
+        check("update");
+    }
+    anim->play("Flicker");  // back to the start from late in the track
+    t = 0;
+    check("restarted");
+    anim->update(0.7);
+    t = 0.7;
+    check("after the restart");
+    obj->setActive(false);
+    obj->setActive(true);
+    t = 0;
+    check("enabled again");
+    anim->update(1.3);
+    t = 1.3;
+    check("after enabling");
+}
+
+// While a key holds, the animator leaves the child as it is, so the child
+// and what hangs below it keep their world pose cached; a script that moves
+// the child meanwhile is overruled on the next frame, as on any other frame.
+TEST_F(AnimatorTest, AHeldKeyLeavesTheChildCleanAndOverrulesScripts) {
+    eng::GameObject* lamp = world.createObject("Lamp", obj);
+    eng::GameObject* glow = world.createObject("Glow", lamp);
+    glow->transform().setLocalPosition({0, -1, 0});
+    eng::AnimatorState on = state("On", 4, true);
+    on.keys = {{"Lamp", 0, {0, 2, 0}, {0, 0, 10}}, {"Lamp", 3, {0, 2, 0}, {0, 0, 10}}, {"Lamp", 3.5f, {0, 9, 0}}};
+    anim->states = {on};
+    anim->transitions.clear();
+    obj->setActive(true);
+    anim->update(0.1);
+    // The lamp turned 10 degrees about z, the glow hanging 1 below it.
+    const float below = 2 - std::cos(glm::radians(10.0f));
+    EXPECT_NEAR(glow->transform().localToWorld()[3].y, below, 1e-5f);
+    EXPECT_FALSE(glow->transform().worldDirty());
+    const uint32_t version = glow->transform().worldVersion();
+    anim->update(0.5);
+    EXPECT_EQ(glow->transform().worldVersion(), version) << "a held key wrote the child again";
+
+    lamp->transform().setLocalPosition({4, 0, 0});
+    lamp->transform().setLocalEulerAngles({0, 0, 0});
+    anim->update(0.5);
+    EXPECT_NEAR(lamp->transform().localPosition().x, 0, 1e-6f);
+    EXPECT_NEAR(glow->transform().position().y, below, 1e-5f);
+    EXPECT_NEAR(lamp->transform().localEulerAngles().z, 10, 1e-3f);
+
+    // Moving the animator's own object moves the held child with it.
+    obj->transform().setPosition({0, 0, 7});
+    anim->update(0.5);
+    EXPECT_NEAR(glow->transform().position().z, 7, 1e-5f);
+    EXPECT_NEAR(glow->transform().position().y, below, 1e-5f);
 }
 
 }  // namespace

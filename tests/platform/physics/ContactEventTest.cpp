@@ -50,6 +50,40 @@ TEST_F(ContactEventTest, WalkingInWithTheControllerEntersTheZone) {
     EXPECT_EQ(zoneLog->changes(), (Lines{"enter:Player"}));
 }
 
+// The broad phase's boxes reach ahead of what moves; what a zone hears is
+// still the shapes meeting. Walked at a sprint, a zone passed within a
+// hand's breadth hears nothing, one walked through hears one entry and one
+// exit, at the steps the capsule actually overlaps it.
+TEST_F(ContactEventTest, AZonePassedCloseByHearsNothingAndOneWalkedThroughHearsEachEdgeOnce) {
+    // The capsule (radius 0.5) walks along z = 1.6: 0.1 clear of the zone's side.
+    cc->transform().setPosition({-10, 1.05f, 1.6f});
+    frames(2);
+    for (int i = 0; i < 80; ++i) {
+        cc->move({0.3f, -0.05f, 0});
+        frames(1);
+    }
+    EXPECT_TRUE(zoneLog->lines.empty()) << zoneLog->lines.front();
+    EXPECT_GT(cc->transform().position().x, 10);
+
+    cc->transform().setPosition({-10, 1.05f, 0});
+    frames(2);
+    float enteredAt = 0, leftAt = 0;
+    for (int i = 0; i < 80; ++i) {
+        cc->move({0.3f, -0.05f, 0});
+        frames(1);
+        const float x = cc->transform().position().x;
+        if (enteredAt == 0 && zoneLog->count("enter:Player") == 1) enteredAt = x;
+        if (leftAt == 0 && zoneLog->count("exit:Player") == 1) leftAt = x;
+    }
+    EXPECT_EQ(zoneLog->changes(), (Lines{"enter:Player", "exit:Player"}));
+    // The zone spans x in [-1, 1]; the capsule reaches 0.5 either side of its
+    // centre, and a step of the walk is 0.3 (two frames to a step at most).
+    EXPECT_GT(enteredAt, -1.5f - 0.01f);
+    EXPECT_LT(enteredAt, -1.5f + 0.61f);
+    EXPECT_GT(leftAt, 1.5f - 0.01f);
+    EXPECT_LT(leftAt, 1.5f + 0.61f);
+}
+
 TEST_F(ContactEventTest, TriggersDoNotPairWithStaticGeometry) {
     // The floor cuts through the zone's bottom, and a crate sits inside it.
     box("Crate", {0.5f, 0.5f, 0}, {0.5f, 0.5f, 0.5f});

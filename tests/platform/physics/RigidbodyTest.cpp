@@ -90,6 +90,53 @@ TEST_F(RigidbodyTest, APushedPropReportsThePlayerItTouched) {
     EXPECT_EQ(log->count("hit-enter:Player"), 1u);
 }
 
+// A body that fell asleep on the floor and is then put somewhere else by a
+// script wakes and falls from there; the floor it lay on, moved away by a
+// script while nothing is awake, is found where it went.
+TEST_F(RigidbodyTest, ASleepingBodyTeleportedAndSleepingGroundMovedAreFoundWhereTheyAre) {
+    eng::GameObject* floor = box("Floor", {0, -0.5f, 0}, {20, 1, 20}, 0, false, "Ground");
+    eng::Rigidbody* rb = crate({0, 1, 0});
+    frames(300);  // landed, and still long enough to sleep
+    ASSERT_NEAR(rb->transform().position().y, 0.5f, 0.05f);
+    rb->transform().setPosition({4, 3, 0});
+    frames(120);
+    EXPECT_NEAR(rb->transform().position().x, 4, 0.05f);
+    EXPECT_NEAR(rb->transform().position().y, 0.5f, 0.05f) << "the teleported body did not fall back onto the floor";
+    frames(300);
+    floor->transform().setPosition({0, -0.5f, 40});
+    frames(2);
+    eng::RaycastHit hit;
+    EXPECT_TRUE(physics->raycast(eng::Ray{{0, 5, 40}, {0, -1, 0}}, 10, hit));
+    EXPECT_FALSE(physics->raycast(eng::Ray{{-8, 5, 0}, {0, -1, 0}}, 10, hit)) << "the floor still answers where it was";
+    rb->wakeUp();
+    frames(60);
+    EXPECT_LT(rb->transform().position().y, -1) << "the body stayed on a floor that had gone";
+}
+
+// A world of zones and things scripts move has nothing for the dynamics to
+// do; the first rigid body added to it falls, and once it is gone the zones
+// still hear what walks into them.
+TEST_F(RigidbodyTest, TheFirstBodyOfAWorldOfZonesFallsAndTheZonesKeepHearing) {
+    box("Floor", {0, -0.5f, 0}, {20, 1, 20}, 0, false, "Ground");
+    auto* zone = box("Zone", {6, 1, 0}, {2, 2, 2}, 0, true)->addComponent<ContactLog>();
+    eng::GameObject* mover = box("Mover", {0, 1, 0}, {0.5f, 0.5f, 0.5f}, 0, false, "Prop");
+    frames(2);
+    mover->transform().setPosition({6, 1, 0});
+    frames(2);
+    EXPECT_EQ(zone->count("enter:Prop"), 1u);
+
+    eng::Rigidbody* rb = crate({-5, 4, 0});
+    frames(120);
+    EXPECT_NEAR(rb->transform().position().y, 0.5f, 0.05f);
+    rb->gameObject().setActive(false);
+    mover->transform().setPosition({0, 1, 0});
+    frames(2);
+    EXPECT_EQ(zone->count("exit:Prop"), 1u);
+    mover->transform().setPosition({6, 1, 0});
+    frames(2);
+    EXPECT_EQ(zone->count("enter:Prop"), 2u);
+}
+
 }  // namespace
 
 namespace {
