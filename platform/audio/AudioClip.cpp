@@ -10,7 +10,7 @@ AudioClip::~AudioClip() = default;
 
 size_t AudioClip::frames() const {
     if (channels <= 0) return 0;
-    return samples.empty() ? deviceFrames : samples.size() / size_t(channels);
+    return samples.empty() ? framesNotHeld : samples.size() / size_t(channels);
 }
 
 double AudioClip::length() const {
@@ -133,7 +133,13 @@ std::vector<uint8_t> AudioClip::toWav() const {
 void registerAudioAssets(AssetStore& store) {
     store.registerKind("clip", [](AssetStore& s, const std::string& name, std::string& error) -> std::unique_ptr<Asset> {
         auto clip = std::make_unique<AudioClip>();
-        if (!AudioClip::loadWavFile(s.dataDir() + "/sounds/" + name + ".wav", *clip, error)) return nullptr;
+        const std::string path = s.dataDir() + "/sounds/" + name + ".wav";
+        if (!AudioClip::loadWavFile(path, *clip, error)) return nullptr;
+        // Most clips are never played in a run (none headless): the file
+        // gives the samples again when the device first wants them.
+        clip->framesNotHeld = clip->frames();
+        clip->sourcePath = path;
+        std::vector<int16_t>().swap(clip->samples);
         return clip;
     });
 }

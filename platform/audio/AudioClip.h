@@ -8,19 +8,23 @@
 namespace eng {
 
 // A sound, loaded by name from `<data>/sounds/NAME.wav` (16-bit PCM). The
-// samples stay in memory until the audio system hands them to the device on
-// first play; the device's copy is then the only one (the samples come back
-// when the device closes). Headless runs use only the length.
+// file is read whole and checked at load, but only its length is kept: the
+// audio system reads the samples again when it first hands the clip to the
+// device, and the device's copy is then the only one. A clip made in code
+// keeps its samples until the device takes them (they come back when the
+// device closes). Headless runs use only the length.
 class AudioClip : public Asset {
 public:
     static constexpr const char* kAssetKind = "clip";
 
     int32_t sampleRate = 22050;
     int32_t channels = 1;
-    std::vector<int16_t> samples;  // interleaved; empty while only the device holds them
+    std::vector<int16_t> samples;  // interleaved; empty while the file or the device holds them
     void* deviceChunk = nullptr;   // owned by the audio system
-    // Frames of a clip whose samples only the device holds.
-    size_t deviceFrames = 0;
+    // Frames of a clip whose samples are not held here.
+    size_t framesNotHeld = 0;
+    // The file a clip loaded by name reads its samples from again.
+    std::string sourcePath;
 
     ~AudioClip() override;
     // Length in seconds.

@@ -76,7 +76,7 @@ void AudioSystem::closeDevice() {
     if (!deviceOpen_) return;
     Mix_HaltChannel(-1);
     for (AudioClip* c : chunked_) {
-        if (c->samples.empty()) takeSamplesBack(*c);
+        if (c->samples.empty() && c->sourcePath.empty()) takeSamplesBack(*c);
         Mix_FreeChunk(chunkOf(c));
         c->deviceChunk = nullptr;
     }
@@ -179,6 +179,18 @@ void AudioSystem::beginFrame(World& world) {
 bool AudioSystem::ensureChunk(AudioClip& c) {
     if (!deviceOpen_) return false;
     if (c.deviceChunk) return true;
+    if (c.samples.empty() && !c.sourcePath.empty() && c.framesNotHeld > 0) {
+        AudioClip again;
+        std::string why;
+        if (!AudioClip::loadWavFile(c.sourcePath, again, why) || again.frames() != c.framesNotHeld ||
+            again.channels != c.channels || again.sampleRate != c.sampleRate) {
+            if (why.empty()) why = c.sourcePath + ": changed since it was loaded";
+            Log::warning("audio: clip \"" + c.name() + "\" could not go to the device: " + why);
+            c.sourcePath.clear();  // said once: the clip stays silent
+            return false;
+        }
+        c.samples = std::move(again.samples);
+    }
     if (c.samples.empty()) return false;
     Mix_Chunk* chunk = nullptr;
     int rate = 0, outChannels = 0;
@@ -220,7 +232,7 @@ bool AudioSystem::ensureChunk(AudioClip& c) {
     chunked_.push_back(&c);
     if (direct) {
         // The device's copy is the clip's only one while the device is open.
-        c.deviceFrames = c.frames();
+        c.framesNotHeld = c.frames();
         std::vector<int16_t>().swap(c.samples);
     }
     return true;
@@ -233,11 +245,11 @@ void AudioSystem::takeSamplesBack(AudioClip& c) {
     Mix_QuerySpec(&rate, &format, &outChannels);
     if (!chunk || format != AUDIO_S16SYS || outChannels < c.channels || outChannels < 1) return;
     const auto* buf = reinterpret_cast<const int16_t*>(chunk->abuf);
-    const size_t frames = std::min(c.deviceFrames, size_t(chunk->alen) / sizeof(int16_t) / size_t(outChannels));
+    const size_t frames = std::min(c.framesNotHeld, size_t(chunk->alen) / sizeof(int16_t) / size_t(outChannels));
     c.samples.resize(frames * size_t(c.channels));
     for (size_t f = 0; f < frames; ++f)
         for (int k = 0; k < c.channels; ++k) c.samples[f * size_t(c.channels) + size_t(k)] = buf[f * size_t(outChannels) + size_t(k)];
-    c.deviceFrames = 0;
+    c.framesNotHeld = 0;
 }
 
 static int mixVolume(const AudioSource& s, float scale) {

@@ -212,6 +212,8 @@ TEST(AudioClipTest, StoreLoadsClipsByNameFromTheSoundsFolder) {
     auto* beep = w.assets().get<eng::AudioClip>("Beep", error);
     ASSERT_NE(beep, nullptr) << error;
     EXPECT_DOUBLE_EQ(beep->length(), 0.5);
+    // Checked whole, but only the length is kept until a device wants it.
+    EXPECT_TRUE(beep->samples.empty());
     EXPECT_EQ(w.assets().get<eng::AudioClip>("Missing", error), nullptr);
     EXPECT_NE(error.find("Missing.wav"), std::string::npos);
 }
@@ -238,6 +240,72 @@ TEST(AudioDeviceTest, DeviceOpensOnTheDummyDriverAndPlaysAClip) {
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(s->mainChannel, -1);
     sys->closeDevice();
+}
+
+TEST(AudioDeviceTest, AClipLoadedByNameReadsItsSamplesWhenFirstPlayed) {
+    std::string dir = testing::TempDir() + "/keycard_clips_played";
+    std::string cmd = "mkdir -p " + dir + "/sounds";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    eng::AudioClip made;
+    made.sampleRate = 22050;
+    for (int i = 0; i < 2205; ++i) made.samples.push_back(int16_t(7 * i - 5000));
+    for (const char* name : {"Tick", "Gone"}) {
+        auto bytes = made.toWav();
+        std::ofstream(dir + "/sounds/" + name + ".wav", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    eng::Log::clear();
+    eng::World w;
+    w.assets().setDataDir(dir);
+    eng::AudioSystem* sys = eng::installAudio(w);
+    if (!sys->openDevice()) GTEST_SKIP() << "no audio device, not even the dummy one";
+    std::string error;
+    auto* tick = w.assets().get<eng::AudioClip>("Tick", error);
+    auto* gone = w.assets().get<eng::AudioClip>("Gone", error);
+    ASSERT_TRUE(tick && gone) << error;
+    // A file taken away after its clip was loaded: that clip stays silent,
+    // says so once, and still runs its length.
+    std::remove((dir + "/sounds/Gone.wav").c_str());
+    struct Case {
+        eng::AudioClip* clip;
+        bool heard;
+    };
+    for (const Case& c : {Case{tick, true}, Case{gone, false}}) {
+        SCOPED_TRACE(c.clip->name());
+        auto* s = w.createObject(c.clip->name())->addComponent<eng::AudioSource>();
+        s->setClip(c.clip);
+        for (int round = 0; round < 2; ++round) {
+            s->play();
+            for (int i = 0; i < 3; ++i) w.step(1.0 / 60);
+            EXPECT_TRUE(s->isPlaying());
+            EXPECT_EQ(s->mainChannel >= 0, c.heard);
+            EXPECT_NEAR(c.clip->length(), 0.1, 1e-9);
+            for (int i = 0; i < 10; ++i) w.step(1.0 / 60);
+            EXPECT_FALSE(s->isPlaying());
+        }
+        if (c.heard) {
+            const auto* chunk = static_cast<const Mix_Chunk*>(c.clip->deviceChunk);
+            ASSERT_NE(chunk, nullptr);
+            int rate = 0, channels = 0;
+            Uint16 format = 0;
+            Mix_QuerySpec(&rate, &format, &channels);
+            const auto* played = reinterpret_cast<const int16_t*>(chunk->abuf);
+            EXPECT_EQ(played[1000 * size_t(channels)], made.samples[1000]);
+        }
+    }
+    int warnings = 0;
+    for (const eng::LogLine& l : eng::Log::lines())
+        warnings += l.level == eng::LogLevel::Warning && l.text.find("Gone") != std::string_view::npos;
+    EXPECT_EQ(warnings, 1);
+    sys->closeDevice();
+    // Opened again, the device reads the file again.
+    ASSERT_TRUE(sys->openDevice());
+    auto* s = w.find("Tick")->getComponent<eng::AudioSource>();
+    s->play();
+    for (int i = 0; i < 3; ++i) w.step(1.0 / 60);
+    EXPECT_GE(s->mainChannel, 0);
+    sys->closeDevice();
+    std::remove((dir + "/sounds/Tick.wav").c_str());
 }
 
 TEST(AudioDeviceTest, AClipTheDeviceHoldsPlaysAgainAndComesBackWholeWhenItCloses) {
