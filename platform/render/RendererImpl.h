@@ -33,6 +33,7 @@ class Texture;
 namespace rendering {
 
 constexpr int kLightsPerInstance = 4;
+constexpr size_t kStreamBufferBytes = size_t{512} << 10;  // the least a streamed buffer holds
 constexpr int kMaxFrameLights = 16;  // point lights known to a frame (the shader's arrays hold one more: none)
 constexpr int kUnlitVariant = kLightsPerInstance + 1;   // after lit with 0..4 point lights per pixel
 constexpr int kVertexLitVariant = kLightsPerInstance + 2;
@@ -95,10 +96,14 @@ struct Renderer::Impl {
     };
     std::vector<GpuMesh> meshes;  // see kPrimitiveCount
     std::unordered_map<uint32_t, uint16_t> tiledBoxes;  // tile counts -> mesh
+    // Streamed buffers are filled front to back over many frames and given
+    // new storage only when full, so no draw's data is ever written over:
+    // software GL allocates (and the kernel zeroes) fresh pages for every
+    // storage it is given, which cost more than the draws that used it.
     GLuint instanceBuffer = 0;
-    size_t instanceCapacity = 0;
+    size_t instanceCapacity = 0, instanceUsed = 0;
     GLuint spriteVao = 0, spriteVbo = 0;
-    size_t spriteCapacity = 0;
+    size_t spriteCapacity = 0, spriteUsed = 0;
     GLuint emptyVao = 0;
     GLuint whiteTexture = 0;
 
@@ -141,10 +146,17 @@ struct Renderer::Impl {
         rendering::InstanceData data;
         Vec3 center, half;  // world bounds, for picking its lights
         GLuint texture;
+        uint32_t order;  // as collected, for a stable draw order
         uint16_t mesh;
         uint8_t unlit, variant, tiled;
     };
     std::vector<MeshItem> opaque, blended;
+    // Items drawn together, in the order drawn: `count` items from `first`.
+    struct DrawRun {
+        float distance;
+        uint32_t first, count;
+    };
+    std::vector<DrawRun> runs;
     std::vector<rendering::InstanceData> instances;
     std::vector<const SpriteRenderer*> sprites;
     std::vector<const TextMesh*> textMeshes;
@@ -189,7 +201,7 @@ struct Renderer::Impl {
     void render(World& w, int width, int height, const PixelRect* screen, int drawableW, int drawableH);
     void collect(GameObject& o);
     void drawScene(Camera& cam);
-    void drawMeshItems(const std::vector<MeshItem>& items, bool sorted);
+    void drawMeshItems(const std::vector<MeshItem>& items);  // in the order of `runs`
     void gatherPointLights(const Vec3& camPos, const Mat4& viewProj);
     void pickLights(MeshItem& it) const;
     void useLit(int variant);
