@@ -77,7 +77,7 @@ void Renderer::Impl::collect(GameObject& o) {
                 if (i > 0) it.mesh = static_cast<uint16_t>(kPrimitiveCount + static_cast<int>(mr->mesh));
                 else if (mr->mesh == PrimitiveType::Box) it.mesh = tiledBoxFor(m);
                 else it.mesh = static_cast<uint16_t>(mr->mesh);
-                it.tiled = it.mesh >= 2 * kPrimitiveCount ? 1 : 0;
+                it.tiled = it.mesh >= kBuiltInMeshes ? 1 : 0;
                 it.unlit = mat && mat->unlit ? 1 : 0;
                 it.variant = 0;
                 it.center = center;
@@ -145,11 +145,18 @@ void Renderer::Impl::drawScene(Camera& cam) {
     const ViewPlanes view(viewProj);
     std::erase_if(opaque, [&](const MeshItem& it) { return !view.mayShow(it.center, it.half); });
     std::erase_if(blended, [&](const MeshItem& it) { return !view.mayShow(it.center, it.half); });
+    // Pixels on screen per unit of size at unit distance, for the round shapes' detail.
+    const float pixelsPerUnit = cam.projectionMatrix()[1][1] * 0.5f * static_cast<float>(frameHeight);
+    auto detail = [&](MeshItem& it, float distance) {
+        const float radius = std::max({it.half.x, it.half.y, it.half.z});
+        it.mesh = roundMeshFor(it.mesh, radius * pixelsPerUnit / std::max(distance, 1e-3f));
+    };
     for (size_t i = 0; i < opaque.size(); ++i) {
         MeshItem& it = opaque[i];
         const Vec3 q = glm::clamp(camPos, it.center - it.half, it.center + it.half);
         it.distance = glm::length(q - camPos);
         it.order = static_cast<uint32_t>(i);
+        detail(it, glm::length(it.center - camPos));
         pickLights(it);
         it.key = (static_cast<uint64_t>(it.variant) << 48) | (static_cast<uint64_t>(it.mesh) << 32) | it.texture;
     }
@@ -181,6 +188,7 @@ void Renderer::Impl::drawScene(Camera& cam) {
         for (MeshItem& it : blended) {
             const Vec3 p{it.data.model[12], it.data.model[13], it.data.model[14]};
             it.distance = glm::dot(p - camPos, camFwd);
+            detail(it, glm::length(it.center - camPos));
             pickLights(it);
             it.key = (static_cast<uint64_t>(it.variant) << 48) | (static_cast<uint64_t>(it.mesh) << 32) | it.texture;
         }

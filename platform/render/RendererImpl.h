@@ -13,6 +13,7 @@
 #include "platform/Ref.h"
 #include "platform/render/CameraFilters.h"
 #include "platform/render/Gl.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 
 namespace eng {
@@ -48,8 +49,16 @@ constexpr float kBoxTileSize = 2.5f;
 // pool there is wide next to a tile. Nearer, it is lit per pixel.
 constexpr float kCornerLitDistance = 2 * kBoxTileSize;
 // The built-in meshes come first among the renderer's meshes: each primitive,
-// then each primitive's detail panel; tiled boxes follow as they are met.
+// then each primitive's detail panel, then the coarser spheres and capsules;
+// tiled boxes follow as they are met.
 constexpr int kPrimitiveCount = 6;
+constexpr int kCoarseRoundsFirst = 2 * kPrimitiveCount;  // sphere levels 1.., then capsule levels 1..
+constexpr int kBuiltInMeshes = kCoarseRoundsFirst + 2 * (kRoundDetailLevels - 1);
+// A sphere or capsule whose radius on screen is under this many pixels is
+// drawn with the next coarser mesh: its facets stay within about a pixel of
+// the round shape, and a map's many small lamps, knobs and eyes were most of
+// the triangles of a frame.
+constexpr float kRoundDetailPixels[kRoundDetailLevels - 1] = {40, 12};
 // Props this small, with every lamp that reaches them at least twice their
 // size away, are lit at their corners: the light barely changes across them.
 constexpr float kVertexLitHalfSize = 1.5f;
@@ -187,6 +196,7 @@ struct Renderer::Impl {
     RenderStats stats;
     uint64_t frame = 0;
     float uiScale = 1;  // frame pixels per reference pixel
+    int frameHeight = 0;  // pixels
     World* world = nullptr;
 
     ~Impl();
@@ -195,6 +205,7 @@ struct Renderer::Impl {
     void ensureTargets(int w, int h);
     uint16_t addMesh(const MeshData& md);
     uint16_t tiledBoxFor(const Mat4& model);
+    uint16_t roundMeshFor(uint16_t mesh, float radiusPixels) const;
     GLuint textureFor(const Texture* t);
     Font* fontFor(const AssetRef<Font>& ref);
     const TextEntry* textTexture(uint64_t key, const std::string& s, Font* font, int pixelSize, int wrap, int align);

@@ -239,6 +239,51 @@ TEST_F(RenderPixelTest, ItemsDrawnTogetherKeepTheirOwnPlaceAndColourFrameAfterFr
     }
 }
 
+TEST_F(RenderPixelTest, RoundShapesSmallOnScreenKeepTheirPlaceAndOutline) {
+    // Far or small spheres and capsules are drawn with fewer facets: each must
+    // still fill its own outline in its own colour, and nothing round it.
+    struct Case {
+        const char* name;
+        PrimitiveType mesh;
+        Vec3 at;
+        float size;
+    };
+    const Case cases[] = {
+        {"near sphere", PrimitiveType::Sphere, {-1.2f, 1.2f, -3.5f}, 0.8f},
+        {"small sphere", PrimitiveType::Sphere, {0.3f, 1.3f, -3.5f}, 0.12f},
+        {"far sphere", PrimitiveType::Sphere, {1.5f, 2.5f, 12}, 0.5f},
+        {"far capsule", PrimitiveType::Capsule, {-2.5f, 2.5f, 12}, 0.6f},
+    };
+    auto* mat = static_cast<Material*>(world->assets().add(Material::kAssetKind, "Round", std::make_unique<Material>()));
+    mat->unlit = true;
+    mat->color = {0.95f, 0.05f, 0.95f, 1};
+    for (const Case& c : cases) {
+        GameObject* o = world->createObject(c.name);
+        o->transform().setLocalPosition(c.at);
+        o->transform().setLocalScale({c.size, c.size, c.size});
+        auto* r = o->addComponent<MeshRenderer>();
+        r->mesh = c.mesh;
+        r->setSharedMaterial(0, mat);
+    }
+    world->step(1.0 / 60);
+    draw();
+    auto magenta = [](const Px& p) { return p.r > 150 && p.b > 150 && p.g < 90; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float radius = c.size * 0.5f;
+        // Inside: the centre and most of the way to the rim, either side.
+        for (const Vec3& d : {Vec3{0, 0, 0}, Vec3{0.8f * radius, 0, 0}, Vec3{-0.8f * radius, 0, 0}}) {
+            const Px p = atWorld(c.at + d);
+            EXPECT_TRUE(magenta(p)) << p.r << "," << p.g << "," << p.b;
+        }
+        // Outside, beyond the rim by a fifth.
+        for (const Vec3& d : {Vec3{1.2f * radius, 0, 0}, Vec3{-1.2f * radius, 0, 0}}) {
+            const Px p = atWorld(c.at + d);
+            EXPECT_FALSE(magenta(p)) << p.r << "," << p.g << "," << p.b;
+        }
+    }
+}
+
 TEST_F(RenderPixelTest, OnlyMeshesThatMayShowAreSent) {
     // The camera stands at z -6.5 looking along +z.
     const int before = window.renderer().stats().meshInstances;
