@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 
@@ -230,12 +231,25 @@ void gameMapFrames(benchmark::State& state, bool busiest) {
         fs::remove(prefs);
         return;
     }
+    // The process's processor time a frame, software GL's drawing threads
+    // with the main one: steadier than the wall clock on a busy machine, and
+    // with two cores the frame cannot be shorter than half of it.
+    timespec cpu0{}, cpu1{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu0);
     for (auto _ : state) frame();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu1);
+    const double cpuMs = (static_cast<double>(cpu1.tv_sec - cpu0.tv_sec) * 1e3 + static_cast<double>(cpu1.tv_nsec - cpu0.tv_nsec) * 1e-6);
+    state.counters["allCpuMs"] = cpuMs / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = window.renderer().stats().drawCalls;
     state.counters["instances"] = window.renderer().stats().meshInstances;
     if (busiest && (!MapController::ins || !MapController::ins->gameObject().activeInHierarchy()))
         state.SkipWithError("the map was lost while timing");
+    // The timed view as a picture, to see that a faster frame still looks the same.
+    if (const char* dir = std::getenv("BENCH_RENDER_SHOTS")) {
+        const std::string path = std::string(dir) + "/" + (busiest ? "busiest" : "frame") + std::to_string(map) + ".png";
+        if (!window.captureTo(path, error)) Log::error("bench_render: " + path + ": " + error);
+    }
     window.close();
     fs::remove(prefs);
 }

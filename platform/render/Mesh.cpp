@@ -168,6 +168,20 @@ const MeshData& primitiveMesh(PrimitiveType type) {
     return meshes[i < 6 ? i : 0];
 }
 
+const MeshData& coarsePrimitiveMesh(PrimitiveType type, int level) {
+    auto build = [](float cylinderHalf, int slices, int stacks) {
+        MeshData m = makeRound(0.5f, cylinderHalf, slices, stacks);
+        finish(m);
+        return m;
+    };
+    static const MeshData spheres[2] = {build(0, 12, 8), build(0, 8, 6)};
+    static const MeshData capsules[2] = {build(0.5f, 12, 8), build(0.5f, 8, 6)};
+    if (level <= 0 || level >= kRoundDetailLevels) return primitiveMesh(type);
+    if (type == PrimitiveType::Sphere) return spheres[level - 1];
+    if (type == PrimitiveType::Capsule) return capsules[level - 1];
+    return primitiveMesh(type);
+}
+
 const MeshData& detailPanelMesh(PrimitiveType type) {
     auto build = [](PrimitiveType t) {
         const MeshData& base = primitiveMesh(t);

@@ -77,12 +77,13 @@ void Renderer::Impl::collect(GameObject& o) {
                 if (i > 0) it.mesh = static_cast<uint16_t>(kPrimitiveCount + static_cast<int>(mr->mesh));
                 else if (mr->mesh == PrimitiveType::Box) it.mesh = tiledBoxFor(m);
                 else it.mesh = static_cast<uint16_t>(mr->mesh);
-                it.tiled = it.mesh >= 2 * kPrimitiveCount ? 1 : 0;
+                it.tiled = it.mesh >= kBuiltInMeshes ? 1 : 0;
                 it.unlit = mat && mat->unlit ? 1 : 0;
                 it.variant = 0;
                 it.center = center;
                 it.half = half;
                 it.key = 0;  // once its lights are known
+                it.order = 0;
                 it.distance = 0;
                 if (mat && mat->isTransparent()) {
                     it.distance = glm::dot(pos, pos);  // replaced by the camera distance later
@@ -139,26 +140,46 @@ void Renderer::Impl::drawScene(Camera& cam) {
     FrontFace(GL_CW);  // left-handed world: outward faces wind clockwise on screen
     Disable(GL_BLEND);
     DepthMask(GL_TRUE);
-    // Near to far over the whole pass, by the nearest point of each item's
-    // bounds, so the walls and floors round the camera go first and what they
-    // hide fails the depth test before it is shaded: software GL pays for
-    // every shaded pixel, far more than for the few more draws this costs
-    // (neighbours that share mesh, texture and program still merge).
     // Software GL shades every vertex it is given before it clips: what lies
     // wholly outside the view (most of a map at any moment) is not sent.
     const ViewPlanes view(viewProj);
     std::erase_if(opaque, [&](const MeshItem& it) { return !view.mayShow(it.center, it.half); });
     std::erase_if(blended, [&](const MeshItem& it) { return !view.mayShow(it.center, it.half); });
-    for (MeshItem& it : opaque) {
+    // Pixels on screen per unit of size at unit distance, for the round shapes' detail.
+    const float pixelsPerUnit = cam.projectionMatrix()[1][1] * 0.5f * static_cast<float>(frameHeight);
+    auto detail = [&](MeshItem& it, float distance) {
+        const float radius = std::max({it.half.x, it.half.y, it.half.z});
+        it.mesh = roundMeshFor(it.mesh, radius * pixelsPerUnit / std::max(distance, 1e-3f));
+    };
+    for (size_t i = 0; i < opaque.size(); ++i) {
+        MeshItem& it = opaque[i];
         const Vec3 q = glm::clamp(camPos, it.center - it.half, it.center + it.half);
         it.distance = glm::length(q - camPos);
+        it.order = static_cast<uint32_t>(i);
+        detail(it, glm::length(it.center - camPos));
         pickLights(it);
         it.key = (static_cast<uint64_t>(it.variant) << 48) | (static_cast<uint64_t>(it.mesh) << 32) | it.texture;
     }
+    // Everything sharing mesh, texture and program goes in one draw: software
+    // GL's cost per draw (its state checks, the vertex stage set up anew) is
+    // a third of its time on the main thread at a map's few hundred items.
+    // Near to far within each draw and draws by their nearest item, by the
+    // nearest point of each item's bounds, so the walls and floors round the
+    // camera still go first and most of what they hide fails the depth test
+    // before it is shaded.
     std::sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) {
-        return a.distance != b.distance ? a.distance < b.distance : a.key < b.key;
+        if (a.key != b.key) return a.key < b.key;
+        return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
     });
-    drawMeshItems(opaque, false);
+    runs.clear();
+    for (size_t i = 0; i < opaque.size(); ++i)
+        if (i == 0 || opaque[i].key != opaque[i - 1].key) runs.push_back({opaque[i].distance, static_cast<uint32_t>(i), 0});
+    for (size_t r = 0; r < runs.size(); ++r)
+        runs[r].count = (r + 1 < runs.size() ? runs[r + 1].first : static_cast<uint32_t>(opaque.size())) - runs[r].first;
+    std::sort(runs.begin(), runs.end(), [](const DrawRun& a, const DrawRun& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.first < b.first;
+    });
+    drawMeshItems(opaque);
 
     Enable(GL_BLEND);
     BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -167,11 +188,18 @@ void Renderer::Impl::drawScene(Camera& cam) {
         for (MeshItem& it : blended) {
             const Vec3 p{it.data.model[12], it.data.model[13], it.data.model[14]};
             it.distance = glm::dot(p - camPos, camFwd);
+            detail(it, glm::length(it.center - camPos));
             pickLights(it);
             it.key = (static_cast<uint64_t>(it.variant) << 48) | (static_cast<uint64_t>(it.mesh) << 32) | it.texture;
         }
         std::sort(blended.begin(), blended.end(), [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
-        drawMeshItems(blended, true);
+        // Blended items keep their back-to-front order, so only neighbours merge.
+        runs.clear();
+        for (size_t i = 0; i < blended.size(); ++i) {
+            if (i == 0 || blended[i].key != blended[i - 1].key) runs.push_back({0, static_cast<uint32_t>(i), 0});
+            ++runs.back().count;
+        }
+        drawMeshItems(blended);
     }
     Disable(GL_CULL_FACE);
     drawWorldSprites(viewProj, camPos, camFwd);
@@ -180,30 +208,27 @@ void Renderer::Impl::drawScene(Camera& cam) {
     Disable(GL_BLEND);
 }
 
-void Renderer::Impl::drawMeshItems(const std::vector<MeshItem>& items, bool sorted) {
+void Renderer::Impl::drawMeshItems(const std::vector<MeshItem>& items) {
     if (items.empty()) return;
     instances.clear();
     for (const MeshItem& it : items) instances.push_back(it.data);
     BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const size_t bytes = instances.size() * sizeof(InstanceData);
-    if (bytes > instanceCapacity) {
-        instanceCapacity = std::max(bytes, instanceCapacity * 2);
+    if (instanceUsed + bytes > instanceCapacity) {
+        // Draws already made keep the storage they read.
+        if (bytes > instanceCapacity) instanceCapacity = std::max({bytes, instanceCapacity * 2, kStreamBufferBytes});
         BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
-    } else {
-        BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);  // orphan
+        instanceUsed = 0;
     }
-    BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+    const size_t start = instanceUsed;
+    BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(start), static_cast<GLsizeiptr>(bytes), instances.data());
+    instanceUsed += bytes;
     int variantNow = -1;
-    size_t i = 0;
-    while (i < items.size()) {
-        size_t j = i + 1;
-        // Blended items keep their back-to-front order, so only neighbours merge.
-        while (j < items.size() && items[j].key == items[i].key) ++j;
-        (void)sorted;
-        const MeshItem& first = items[i];
+    for (const DrawRun& run : runs) {
+        const MeshItem& first = items[run.first];
         const GpuMesh& g = meshes[first.mesh];
         BindVertexArray(g.vao);
-        const size_t base = i * sizeof(InstanceData);
+        const size_t base = start + run.first * sizeof(InstanceData);
         for (GLuint a = 0; a < 4; ++a)
             VertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + a * 16));
         VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
@@ -215,11 +240,10 @@ void Renderer::Impl::drawMeshItems(const std::vector<MeshItem>& items, bool sort
             useLit(variantNow);
         }
         BindTexture(GL_TEXTURE_2D, first.texture);
-        DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(j - i));
-        queued(static_cast<size_t>(g.indexCount / 3) * (j - i));
+        DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(run.count));
+        queued(static_cast<size_t>(g.indexCount / 3) * run.count);
         ++stats.drawCalls;
-        stats.meshInstances += static_cast<int>(j - i);
-        i = j;
+        stats.meshInstances += static_cast<int>(run.count);
     }
     BindVertexArray(0);
 }

@@ -84,6 +84,8 @@ bool Renderer::Impl::init(std::string& error) {
     for (int panel = 0; panel < 2; ++panel)
         for (int p = 0; p < kPrimitiveCount; ++p)
             addMesh(panel ? detailPanelMesh(static_cast<PrimitiveType>(p)) : primitiveMesh(static_cast<PrimitiveType>(p)));
+    for (PrimitiveType round : {PrimitiveType::Sphere, PrimitiveType::Capsule})
+        for (int level = 1; level < kRoundDetailLevels; ++level) addMesh(coarsePrimitiveMesh(round, level));
     GenVertexArrays(1, &spriteVao);
     BindVertexArray(spriteVao);
     GenBuffers(1, &spriteVbo);
@@ -132,6 +134,16 @@ uint16_t Renderer::Impl::addMesh(const MeshData& md) {
     }
     BindVertexArray(0);
     return static_cast<uint16_t>(meshes.size() - 1);
+}
+
+uint16_t Renderer::Impl::roundMeshFor(uint16_t mesh, float radiusPixels) const {
+    int first;
+    if (mesh == static_cast<uint16_t>(PrimitiveType::Sphere)) first = kCoarseRoundsFirst;
+    else if (mesh == static_cast<uint16_t>(PrimitiveType::Capsule)) first = kCoarseRoundsFirst + kRoundDetailLevels - 1;
+    else return mesh;
+    int level = 0;
+    while (level < kRoundDetailLevels - 1 && radiusPixels < kRoundDetailPixels[level]) ++level;
+    return level == 0 ? mesh : static_cast<uint16_t>(first + level - 1);
 }
 
 uint16_t Renderer::Impl::tiledBoxFor(const Mat4& model) {
@@ -223,6 +235,7 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
     ++frame;
     stats = {};
     uiScale = static_cast<float>(height) / static_cast<float>(std::max(1, w.screenHeight()));
+    frameHeight = height;
 
     cameras.clear();
     w.findComponents<Camera>(cameras);

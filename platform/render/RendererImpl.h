@@ -13,6 +13,7 @@
 #include "platform/Ref.h"
 #include "platform/render/CameraFilters.h"
 #include "platform/render/Gl.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 
 namespace eng {
@@ -33,6 +34,7 @@ class Texture;
 namespace rendering {
 
 constexpr int kLightsPerInstance = 4;
+constexpr size_t kStreamBufferBytes = size_t{512} << 10;  // the least a streamed buffer holds
 constexpr int kMaxFrameLights = 16;  // point lights known to a frame (the shader's arrays hold one more: none)
 constexpr int kUnlitVariant = kLightsPerInstance + 1;   // after lit with 0..4 point lights per pixel
 constexpr int kVertexLitVariant = kLightsPerInstance + 2;
@@ -47,8 +49,16 @@ constexpr float kBoxTileSize = 2.5f;
 // pool there is wide next to a tile. Nearer, it is lit per pixel.
 constexpr float kCornerLitDistance = 2 * kBoxTileSize;
 // The built-in meshes come first among the renderer's meshes: each primitive,
-// then each primitive's detail panel; tiled boxes follow as they are met.
+// then each primitive's detail panel, then the coarser spheres and capsules;
+// tiled boxes follow as they are met.
 constexpr int kPrimitiveCount = 6;
+constexpr int kCoarseRoundsFirst = 2 * kPrimitiveCount;  // sphere levels 1.., then capsule levels 1..
+constexpr int kBuiltInMeshes = kCoarseRoundsFirst + 2 * (kRoundDetailLevels - 1);
+// A sphere or capsule whose radius on screen is under this many pixels is
+// drawn with the next coarser mesh: its facets stay within about a pixel of
+// the round shape, and a map's many small lamps, knobs and eyes were most of
+// the triangles of a frame.
+constexpr float kRoundDetailPixels[kRoundDetailLevels - 1] = {40, 12};
 // Props this small, with every lamp that reaches them at least twice their
 // size away, are lit at their corners: the light barely changes across them.
 constexpr float kVertexLitHalfSize = 1.5f;
@@ -95,10 +105,14 @@ struct Renderer::Impl {
     };
     std::vector<GpuMesh> meshes;  // see kPrimitiveCount
     std::unordered_map<uint32_t, uint16_t> tiledBoxes;  // tile counts -> mesh
+    // Streamed buffers are filled front to back over many frames and given
+    // new storage only when full, so no draw's data is ever written over:
+    // software GL allocates (and the kernel zeroes) fresh pages for every
+    // storage it is given, which cost more than the draws that used it.
     GLuint instanceBuffer = 0;
-    size_t instanceCapacity = 0;
+    size_t instanceCapacity = 0, instanceUsed = 0;
     GLuint spriteVao = 0, spriteVbo = 0;
-    size_t spriteCapacity = 0;
+    size_t spriteCapacity = 0, spriteUsed = 0;
     GLuint emptyVao = 0;
     GLuint whiteTexture = 0;
 
@@ -146,10 +160,17 @@ struct Renderer::Impl {
         rendering::InstanceData data;
         Vec3 center, half;  // world bounds, for picking its lights
         GLuint texture;
+        uint32_t order;  // as collected, for a stable draw order
         uint16_t mesh;
         uint8_t unlit, variant, tiled;
     };
     std::vector<MeshItem> opaque, blended;
+    // Items drawn together, in the order drawn: `count` items from `first`.
+    struct DrawRun {
+        float distance;
+        uint32_t first, count;
+    };
+    std::vector<DrawRun> runs;
     std::vector<rendering::InstanceData> instances;
     std::vector<const SpriteRenderer*> sprites;
     std::vector<const TextMesh*> textMeshes;
@@ -187,6 +208,7 @@ struct Renderer::Impl {
     RenderStats stats;
     uint64_t frame = 0;
     float uiScale = 1;  // frame pixels per reference pixel
+    int frameHeight = 0;  // pixels
     World* world = nullptr;
 
     ~Impl();
@@ -196,13 +218,14 @@ struct Renderer::Impl {
     void releaseIdleTargets();
     uint16_t addMesh(const MeshData& md);
     uint16_t tiledBoxFor(const Mat4& model);
+    uint16_t roundMeshFor(uint16_t mesh, float radiusPixels) const;
     GLuint textureFor(const Texture* t);
     Font* fontFor(const AssetRef<Font>& ref);
     const TextEntry* textTexture(uint64_t key, const std::string& s, Font* font, int pixelSize, int wrap, int align);
     void render(World& w, int width, int height, const PixelRect* screen, int drawableW, int drawableH);
     void collect(GameObject& o);
     void drawScene(Camera& cam);
-    void drawMeshItems(const std::vector<MeshItem>& items, bool sorted);
+    void drawMeshItems(const std::vector<MeshItem>& items);  // in the order of `runs`
     // After each draw: hands a full batch to the GL to draw and waits for the
     // batch before it.
     void queued(size_t triangles);

@@ -248,6 +248,107 @@ TEST_F(RenderPixelTest, AFrameGivenInBatchesShowsEveryBox) {
     EXPECT_EQ(shown, 600);
 }
 
+TEST_F(RenderPixelTest, ItemsDrawnTogetherKeepTheirOwnPlaceAndColourFrameAfterFrame) {
+    // A row stepping away from the camera that alternates two meshes, the
+    // boxes themselves red and blue by turns: the boxes go in one draw and
+    // the cylinders in another, each near to far, and every one must still
+    // be drawn where it stands in its own colour, also once the stream of
+    // per-item data has run past the end of its buffer and begun again.
+    auto* mat = static_cast<Material*>(world->assets().add(Material::kAssetKind, "Row", std::make_unique<Material>()));
+    mat->unlit = true;
+    struct Item {
+        Vec3 at;
+        Color color;
+        bool box;
+    };
+    std::vector<Item> row;
+    for (int i = 0; i < 8; ++i) {
+        const bool box = i % 2 == 0;
+        const Color c = !box ? Color{0.1f, 0.9f, 0.1f, 1} : i % 4 == 0 ? Color{0.9f, 0.1f, 0.1f, 1} : Color{0.1f, 0.1f, 0.9f, 1};
+        row.push_back({{-1.4f + 0.4f * static_cast<float>(i), 1.0f, -4.0f + 0.25f * static_cast<float>(i)}, c, box});
+        GameObject* o = world->createObject("Row");
+        o->transform().setLocalPosition(row.back().at);
+        o->transform().setLocalScale({0.3f, 0.15f, 0.3f});
+        auto* r = o->addComponent<MeshRenderer>();
+        r->mesh = box ? PrimitiveType::Box : PrimitiveType::Cylinder;
+        r->setSharedMaterial(0, mat);
+        r->material()->setColor(c);
+    }
+    // Enough of them that a few dozen frames fill the stream more than once.
+    auto* far = static_cast<Material*>(world->assets().add(Material::kAssetKind, "Far", std::make_unique<Material>()));
+    for (int i = 0; i < 600; ++i) {
+        GameObject* o = world->createObject("Far");
+        o->transform().setLocalPosition({static_cast<float>(i % 30) - 15, 0.3f, 30.0f + static_cast<float>(i / 30)});
+        o->transform().setLocalScale({0.4f, 0.4f, 0.4f});
+        o->addComponent<MeshRenderer>()->setSharedMaterial(0, far);
+    }
+    for (int frame = 0; frame < 30; ++frame) {
+        world->step(1.0 / 60);
+        draw();
+        if (frame != 0 && frame != 29) continue;
+        SCOPED_TRACE(frame);
+        for (const Item& it : row) {
+            const Vec2 s = screenOf(it.at + Vec3{0, 0, -0.2f});
+            ASSERT_TRUE(s.x > 0 && s.x < 1280 && s.y > 0 && s.y < 720);
+            const Px p = atWorld(it.at + Vec3{0, 0, -0.2f});
+            const int want[3] = {it.color.r > 0.5f, it.color.g > 0.5f, it.color.b > 0.5f};
+            const int got[3] = {p.r, p.g, p.b};
+            for (int k = 0; k < 3; ++k) {
+                for (int j = 0; j < 3; ++j) {
+                    if (want[k] && !want[j]) {
+                        EXPECT_GT(got[k], got[j] + 80) << "at x " << it.at.x << ": " << p.r << "," << p.g << "," << p.b;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(RenderPixelTest, RoundShapesSmallOnScreenKeepTheirPlaceAndOutline) {
+    // Far or small spheres and capsules are drawn with fewer facets: each must
+    // still fill its own outline in its own colour, and nothing round it.
+    struct Case {
+        const char* name;
+        PrimitiveType mesh;
+        Vec3 at;
+        float size;
+    };
+    const Case cases[] = {
+        {"near sphere", PrimitiveType::Sphere, {-1.2f, 1.2f, -3.5f}, 0.8f},
+        {"small sphere", PrimitiveType::Sphere, {0.3f, 1.3f, -3.5f}, 0.12f},
+        {"far sphere", PrimitiveType::Sphere, {1.5f, 2.5f, 12}, 0.5f},
+        {"far capsule", PrimitiveType::Capsule, {-2.5f, 2.5f, 12}, 0.6f},
+    };
+    auto* mat = static_cast<Material*>(world->assets().add(Material::kAssetKind, "Round", std::make_unique<Material>()));
+    mat->unlit = true;
+    mat->color = {0.95f, 0.05f, 0.95f, 1};
+    for (const Case& c : cases) {
+        GameObject* o = world->createObject(c.name);
+        o->transform().setLocalPosition(c.at);
+        o->transform().setLocalScale({c.size, c.size, c.size});
+        auto* r = o->addComponent<MeshRenderer>();
+        r->mesh = c.mesh;
+        r->setSharedMaterial(0, mat);
+    }
+    world->step(1.0 / 60);
+    draw();
+    auto magenta = [](const Px& p) { return p.r > 150 && p.b > 150 && p.g < 90; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float radius = c.size * 0.5f;
+        // Inside: the centre and most of the way to the rim, either side.
+        for (const Vec3& d : {Vec3{0, 0, 0}, Vec3{0.8f * radius, 0, 0}, Vec3{-0.8f * radius, 0, 0}}) {
+            const Px p = atWorld(c.at + d);
+            EXPECT_TRUE(magenta(p)) << p.r << "," << p.g << "," << p.b;
+        }
+        // Outside, beyond the rim by a fifth.
+        for (const Vec3& d : {Vec3{1.2f * radius, 0, 0}, Vec3{-1.2f * radius, 0, 0}}) {
+            const Px p = atWorld(c.at + d);
+            EXPECT_FALSE(magenta(p)) << p.r << "," << p.g << "," << p.b;
+        }
+    }
+}
+
 TEST_F(RenderPixelTest, OnlyMeshesThatMayShowAreSent) {
     // The camera stands at z -6.5 looking along +z.
     const int before = window.renderer().stats().meshInstances;
