@@ -213,16 +213,7 @@ void Renderer::Impl::drawMeshItems(const std::vector<MeshItem>& items) {
     instances.clear();
     for (const MeshItem& it : items) instances.push_back(it.data);
     BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    const size_t bytes = instances.size() * sizeof(InstanceData);
-    if (instanceUsed + bytes > instanceCapacity) {
-        // Draws already made keep the storage they read.
-        if (bytes > instanceCapacity) instanceCapacity = std::max({bytes, instanceCapacity * 2, kStreamBufferBytes});
-        BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
-        instanceUsed = 0;
-    }
-    const size_t start = instanceUsed;
-    BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(start), static_cast<GLsizeiptr>(bytes), instances.data());
-    instanceUsed += bytes;
+    const size_t start = stream(instanceStream, instances.data(), instances.size() * sizeof(InstanceData));
     int variantNow = -1;
     for (const DrawRun& run : runs) {
         const MeshItem& first = items[run.first];

@@ -210,6 +210,19 @@ void Renderer::Impl::releaseIdleTargets() {
 
 // ---- drawing -------------------------------------------------------------------
 
+size_t Renderer::Impl::stream(StreamedBuffer& b, const void* data, size_t bytes) {
+    if (b.used + bytes > b.capacity) {
+        // Draws already made keep the storage they read.
+        if (bytes > b.capacity) b.capacity = std::max({bytes, b.capacity * 2, kStreamBufferBytes});
+        BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.capacity), nullptr, GL_STREAM_DRAW);
+        b.used = 0;
+    }
+    const size_t start = b.used;
+    BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(start), static_cast<GLsizeiptr>(bytes), data);
+    b.used += bytes;
+    return start;
+}
+
 void Renderer::Impl::queued(size_t triangles) {
     if (!batchFrames) return;
     batchTriangles += triangles;

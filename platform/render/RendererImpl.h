@@ -109,10 +109,13 @@ struct Renderer::Impl {
     // new storage only when full, so no draw's data is ever written over:
     // software GL allocates (and the kernel zeroes) fresh pages for every
     // storage it is given, which cost more than the draws that used it.
+    struct StreamedBuffer {
+        size_t capacity = 0, used = 0;
+    };
     GLuint instanceBuffer = 0;
-    size_t instanceCapacity = 0, instanceUsed = 0;
+    StreamedBuffer instanceStream;
     GLuint spriteVao = 0, spriteVbo = 0;
-    size_t spriteCapacity = 0, spriteUsed = 0;
+    StreamedBuffer spriteStream;
     GLuint emptyVao = 0;
     GLuint whiteTexture = 0;
 
@@ -226,6 +229,9 @@ struct Renderer::Impl {
     void collect(GameObject& o);
     void drawScene(Camera& cam);
     void drawMeshItems(const std::vector<MeshItem>& items);  // in the order of `runs`
+    // Writes `bytes` into the streamed buffer bound to GL_ARRAY_BUFFER, after
+    // what earlier draws read; returns the byte offset they start at.
+    size_t stream(StreamedBuffer& b, const void* data, size_t bytes);
     // After each draw: hands a full batch to the GL to draw and waits for the
     // batch before it.
     void queued(size_t triangles);

@@ -33,16 +33,8 @@ void Renderer::Impl::flush() {
     if (verts.empty()) return;
     BindVertexArray(spriteVao);
     BindBuffer(GL_ARRAY_BUFFER, spriteVbo);
-    const size_t bytes = verts.size() * sizeof(SpriteVertex);
-    if (spriteUsed + bytes > spriteCapacity) {
-        if (bytes > spriteCapacity) spriteCapacity = std::max({bytes, spriteCapacity * 2, kStreamBufferBytes});
-        BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity), nullptr, GL_STREAM_DRAW);
-        spriteUsed = 0;
-    }
     // Whole vertices from the start, so the draw can begin at one.
-    const size_t start = spriteUsed;
-    BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(start), static_cast<GLsizeiptr>(bytes), verts.data());
-    spriteUsed += bytes;
+    const size_t start = stream(spriteStream, verts.data(), verts.size() * sizeof(SpriteVertex));
     ActiveTexture(GL_TEXTURE0);
     BindTexture(GL_TEXTURE_2D, batchTexture ? batchTexture : whiteTexture);
     DrawArrays(GL_TRIANGLES, static_cast<GLint>(start / sizeof(SpriteVertex)), static_cast<GLsizei>(verts.size()));

@@ -15,6 +15,15 @@ namespace {
 class PuzzleTest : public ::testing::Test {
 protected:
     void SetUp() override { eng::Log::setEchoLevel(eng::LogLevel::Error); }
+    // A sign asking for colour `asks`, one tile pointing at it, and the
+    // player's body to stand on the tile with.
+    std::pair<ChangeColorMap2*, eng::Collider*> colourFloor(int32_t asks) {
+        auto* sign = w.world.createObject("Sign", &w.map()->gameObject())->addComponent<ChangeTextMap2>();
+        sign->id = asks;
+        auto* tile = w.world.createObject("Tile", &w.map()->gameObject())->addComponent<ChangeColorMap2>();
+        tile->changeTextMap2 = sign;
+        return {tile, w.player()->gameObject().addComponent<eng::BoxCollider>()};
+    }
     InteractionWorld w;
 };
 
@@ -145,12 +154,7 @@ TEST_F(PuzzleTest, TheSlideCarriesThePlayerWithTheLookFrozen) {
 }
 
 TEST_F(PuzzleTest, TheColourFloorTellsWhetherTheTileMatchesTheSign) {
-    eng::GameObject* signObj = w.world.createObject("Sign", &w.map()->gameObject());
-    auto* sign = signObj->addComponent<ChangeTextMap2>();
-    sign->id = 2;
-    auto* tile = w.world.createObject("Tile", &w.map()->gameObject())->addComponent<ChangeColorMap2>();
-    tile->changeTextMap2 = sign;
-    auto* body = w.player()->gameObject().addComponent<eng::BoxCollider>();
+    auto [tile, body] = colourFloor(2);
     tile->id = 1;
     tile->onTriggerStay(*body);
     EXPECT_FALSE(w.map()->miniGameTrue);
@@ -160,12 +164,7 @@ TEST_F(PuzzleTest, TheColourFloorTellsWhetherTheTileMatchesTheSign) {
 }
 
 TEST_F(PuzzleTest, TheRightColourLiftsTheCageOnceAndAWrongOneLaterKeepsItUp) {
-    eng::GameObject* signObj = w.world.createObject("Sign", &w.map()->gameObject());
-    auto* sign = signObj->addComponent<ChangeTextMap2>();
-    sign->id = 2;
-    auto* tile = w.world.createObject("Tile", &w.map()->gameObject())->addComponent<ChangeColorMap2>();
-    tile->changeTextMap2 = sign;
-    auto* body = w.player()->gameObject().addComponent<eng::BoxCollider>();
+    auto [tile, body] = colourFloor(2);
     eng::Transform* cage = w.part("Cage", {0, 0, 0});
     MiniGame g;
     g.moveObj = cage;
