@@ -87,17 +87,24 @@ inline Vec3 toVec3(const Color& c) { return {c.r, c.g, c.b}; }
 
 struct Renderer::Impl {
     // ---- GL objects ----
-    GLuint spriteProgram = 0, ledProgram = 0, nightProgram = 0;
+    GLuint spriteProgram = 0;
     struct LitProgram {
         GLuint id = 0;
         GLint viewProj, tex, lightDir, lightColor, ambient, fogColor, fogScale, cameraPos, cameraFwd, pointPosInvRange,
             pointColor;
         uint64_t frameSet = 0;  // the frame whose uniforms it holds
     };
-    LitProgram lit[rendering::kLitVariants];
+    LitProgram lit[rendering::kLitVariants];  // made when first drawn with, but the plain lit one
+    bool litFailed[rendering::kLitVariants] = {};
     struct { GLint matrix, tex; } spr{};
-    struct { GLint src, res, cell, gap, bright, scan; } led{};
-    struct { GLint src, res, tint, gain, noise, vignette, time; } night{};
+    // The camera's filters, all on in one pass: one program for each set of
+    // them (LED television, night vision, both), made when first wanted and
+    // given back with the filters' offscreen frame.
+    struct FilterProgram {
+        GLuint id = 0;
+        GLint src, res, cell, gap, bright, scan, tint, gain, noise, vignette, time;
+    };
+    FilterProgram filterPrograms[3];
 
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
@@ -121,8 +128,9 @@ struct Renderer::Impl {
 
     // Offscreen frames, made only while something needs them: the scene's
     // (with depth) when it cannot go straight to the window, and a second,
-    // without depth, for the filters to draw from one into the other. Each is
-    // a full frame (two with depth), so one not used for a while is given back.
+    // without depth, that the filters read the scene from (copied out of the
+    // window, or drawn into from the first). Each is a full frame (two with
+    // depth), so one not used for a while is given back.
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
         int w = 0, h = 0;
@@ -216,8 +224,10 @@ struct Renderer::Impl {
 
     ~Impl();
     bool init(std::string& error);
-    bool initPrograms(std::string& error);  // the lit variants, sprite and filter programs
+    bool initPrograms(std::string& error);  // the plain lit and the sprite programs
+    bool makeLit(int variant, std::string& error);
     void ensureTargets(int w, int h, int count);
+    void ensureTarget(int i, int w, int h);
     void releaseIdleTargets();
     uint16_t addMesh(const MeshData& md);
     uint16_t tiledBoxFor(const Mat4& model);
@@ -240,7 +250,11 @@ struct Renderer::Impl {
     void pickLights(MeshItem& it) const;
     void useLit(int variant);
     void drawWorldSprites(const Mat4& viewProj, const Vec3& camPos, const Vec3& camForward);
-    void runPost(PostPass pass, int src, int dst);
+    // Every filter of `passes` at once, from the offscreen frame `src` into
+    // the framebuffer `dst`, in `viewport` of it.
+    void runFilters(int src, GLuint dst, const PixelRect& viewport);
+    FilterProgram* filterProgram(int set);
+    void releaseFilterPrograms();
     void drawUi();
     void drawImage(const Image& im);
     void drawText(const Text& t);

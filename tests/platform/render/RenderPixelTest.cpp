@@ -132,6 +132,7 @@ TEST_F(RenderPixelTest, FiltersChangeThePictureOnlyWhileEnabled) {
     night->setEnabled(false);
     draw();
     const std::vector<uint8_t> plain = pixels;
+    const int programsUnfiltered = window.renderer().programsMade();
     Px red = atWorld(RenderTestScene::kRedBox + Vec3{0, 0, -0.45f});
 
     night->setEnabled(true);
@@ -154,21 +155,44 @@ TEST_F(RenderPixelTest, FiltersChangeThePictureOnlyWhileEnabled) {
     EXPECT_EQ(window.renderer().stats().postPasses, 0);
     EXPECT_EQ(pixels, plain);
 
-    // Long without filters, their frames are given back; switched on again,
-    // the filter's picture is what it was.
+    // Long without filters, their frames and programs are given back;
+    // switched on again, the filter's picture is what it was.
+    EXPECT_GT(window.renderer().programsMade(), programsUnfiltered);
     for (int i = 0; i < 200; ++i) window.draw();
+    EXPECT_EQ(window.renderer().programsMade(), programsUnfiltered);
     night->setEnabled(true);
     draw();
     EXPECT_EQ(pixels, nightPicture);
-    // Both at once draw from one offscreen frame into the other and back.
+    // Both at once, in one pass; the window's picture is the one drawn
+    // offscreen (read once the frame was shown), where the scene cannot be
+    // copied out of the window: the targets round a blend by a step apart,
+    // which the night vision's gain of three makes three.
     led->setEnabled(true);
     draw();
     EXPECT_EQ(window.renderer().stats().postPasses, 2);
     EXPECT_NE(pixels, nightPicture);
+    window.present();
+    std::vector<uint8_t> offscreen;
+    int w = 0, h = 0;
+    ASSERT_TRUE(window.readFrame(offscreen, w, h));
+    ASSERT_EQ(offscreen.size(), pixels.size());
+    int worst = 0;
+    for (size_t i = 0; i < offscreen.size(); ++i)
+        worst = std::max(worst, std::abs(static_cast<int>(offscreen[i]) - static_cast<int>(pixels[i])));
+    EXPECT_LE(worst, 3);
     led->setEnabled(false);
     night->setEnabled(false);
     draw();
     EXPECT_EQ(pixels, plain);
+}
+
+TEST_F(RenderPixelTest, EveryProgramTheRendererMayMakeLinks) {
+    // Most are made only when first drawn with: a fault in one would show
+    // only in the map that first needs it.
+    std::string error;
+    const int before = window.renderer().programsMade();
+    EXPECT_TRUE(window.renderer().checkPrograms(error)) << error;
+    EXPECT_EQ(window.renderer().programsMade(), before);
 }
 
 TEST_F(RenderPixelTest, TexturesGiveTheirPixelsBackOnceUploadedAndShowTheSameInANewWindow) {
