@@ -149,8 +149,16 @@ struct Renderer::Impl {
     struct GpuTexture {
         GLuint id = 0;
         uint32_t version = 0;
+        uint64_t lastFrame = 0;  // drawn with
     };
-    std::unordered_map<uint64_t, GpuTexture> textures;
+    std::unordered_map<uint64_t, GpuTexture> textures;  // by texture serial
+    // A scene load leaves the textures of the scene before it in the GL
+    // (software GL: in this process's memory). A while after each load, those
+    // not drawn with since are given back; one wanted again is made again
+    // from its texture.
+    uint64_t sceneLoadsSeen = 0;
+    uint64_t sceneLoadFrame = 0;
+    bool textureSweepDue = false;
 
     struct TextEntry {
         std::string text;
@@ -233,6 +241,7 @@ struct Renderer::Impl {
     uint16_t tiledBoxFor(const Mat4& model);
     uint16_t roundMeshFor(uint16_t mesh, float radiusPixels) const;
     GLuint textureFor(const Texture* t);
+    void sweepTextures();
     Font* fontFor(const AssetRef<Font>& ref);
     const TextEntry* textTexture(uint64_t key, const std::string& s, Font* font, int pixelSize, int wrap, int align);
     void render(World& w, int width, int height, const PixelRect* screen, int drawableW, int drawableH);
