@@ -80,18 +80,18 @@ GLuint Renderer::Impl::textureFor(const Texture* t) {
 }
 
 void Renderer::Impl::sweepTextures() {
-    if (world->sceneLoads() != sceneLoadsSeen) {
-        sceneLoadsSeen = world->sceneLoads();
-        sceneLoadFrame = frame;
+    if (world->contentChanges() != changesSeen) {
+        changesSeen = world->contentChanges();
+        changeFrame = frame;
         textureSweepDue = true;
     }
     // A second or so of the new scene: long enough for its first views (and
     // whatever screen came up with it) to have drawn with what they show.
     constexpr uint64_t kSettleFrames = 60;
-    if (!textureSweepDue || frame - sceneLoadFrame < kSettleFrames) return;
+    if (!textureSweepDue || frame - changeFrame < kSettleFrames) return;
     textureSweepDue = false;
     for (auto it = textures.begin(); it != textures.end();) {
-        if (it->second.lastFrame < sceneLoadFrame) {
+        if (it->second.lastFrame < changeFrame) {
             DeleteTextures(1, &it->second.id);
             it = textures.erase(it);
         } else {

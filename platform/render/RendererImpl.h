@@ -152,12 +152,12 @@ struct Renderer::Impl {
         uint64_t lastFrame = 0;  // drawn with
     };
     std::unordered_map<uint64_t, GpuTexture> textures;  // by texture serial
-    // A scene load leaves the textures of the scene before it in the GL
-    // (software GL: in this process's memory). A while after each load, those
-    // not drawn with since are given back; one wanted again is made again
-    // from its texture.
-    uint64_t sceneLoadsSeen = 0;
-    uint64_t sceneLoadFrame = 0;
+    // A new scene or map leaves the textures of the one before in the GL
+    // (software GL: in this process's memory). A while after each change
+    // (World::contentChanges), those not drawn with since are given back;
+    // one wanted again is made again from its texture.
+    uint64_t changesSeen = 0;
+    uint64_t changeFrame = 0;
     bool textureSweepDue = false;
 
     struct TextEntry {
