@@ -15,9 +15,11 @@ enum CollisionFlags : uint32_t {
 
 // An upright capsule moved by scripts with collision: `move` sweeps it through
 // solid colliders and slides along what it hits, climbs ledges up to
-// `stepOffset`, and treats slopes steeper than `slopeLimit` as walls. It is a
-// collider itself, so it enters triggers like any body, and colliders on its
-// own object (and below it) never block it. Gravity is the caller's job.
+// `stepOffset`, and treats slopes steeper than `slopeLimit` as walls. A body
+// the simulation moves (a rigid body, not kinematic) is never stepped onto:
+// walked into, it is pushed on at the pace of the walk. It is a collider
+// itself, so it enters triggers like any body, and colliders on its own object
+// (and below it) never block it. Gravity is the caller's job.
 class CharacterController : public Collider {
     ENG_COMPONENT(CharacterController)
 public:
