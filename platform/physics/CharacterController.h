@@ -17,7 +17,8 @@ enum CollisionFlags : uint32_t {
 // solid colliders and slides along what it hits, climbs ledges up to
 // `stepOffset`, and treats slopes steeper than `slopeLimit` as walls. A body
 // the simulation moves (a rigid body, not kinematic) is never stepped onto:
-// walked into, it is pushed on at the pace of the walk. It is a collider
+// the touch is the contact's to answer (a kick), and a walk that keeps
+// pressing on it pushes it on at the walk's pace. It is a collider
 // itself, so it enters triggers like any body, and colliders on its own object
 // (and below it) never block it. Gravity is the caller's job.
 class CharacterController : public Collider {
@@ -54,6 +55,9 @@ public:
     Vec3 velocity() const { return velocity_; }
 
 private:
+    friend class PhysicsWorld;
+    // The body the last walking move pressed against (its physics id; 0: none).
+    uint32_t pressing_ = 0;
     bool grounded_ = false;
     uint32_t flags_ = kCollidedNone;
     Vec3 velocity_{0, 0, 0};

@@ -1200,8 +1200,9 @@ uint32_t PhysicsWorld::moveController(CharacterController& cc, const Vec3& displ
     // A step that would end on a body the simulation moves (a ball, a crate)
     // is not taken, and the move is made again at the height it started
     // from: such a body is pushed, not climbed, or walking into a ball would
-    // carry the player up onto it, a step each frame. What the move runs into
-    // that way is pushed on at the pace of the walk, so that it gives way.
+    // carry the player up onto it, a step each frame. The first touch is left
+    // to the contact (a kicked prop answers it); one the walk keeps pressing
+    // on is pushed on at the walk's pace, so that it gives way.
     const auto movable = [](const PhysicsBody* hb) {
         return hb && hb->kind == BodyKind::Dynamic && !hb->kinematic;
     };
@@ -1294,7 +1295,9 @@ uint32_t PhysicsWorld::moveController(CharacterController& cc, const Vec3& displ
         }
         break;
     }
-    if (pushed) {
+    const uint32_t pressed = walking ? cc.pressing_ : 0;
+    if (walking) cc.pressing_ = pushed ? pushed->id : 0;
+    if (pushed && pushed->id == pressed) {
         const double dt = cc.world().time().deltaTime;
         const float pace = dt > 0 ? glm::dot(horizontal, pushAway) / static_cast<float>(dt) : 0.0f;
         const Vec3 v = bodyVelocity(*pushed);
