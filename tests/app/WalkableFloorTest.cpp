@@ -386,4 +386,40 @@ TEST(WalkableFloor, TheBrokenGlassLetsTheMonsterThroughWithNoNewMesh) {
     EXPECT_EQ(nav.buildCount(), builds);
 }
 
+// Walking into the kicked ball pushes it on along the corridor; the player
+// never climbs onto it (it stands 1.2 m high, twice the step the player may
+// take), head on or off its centre, at a walk that keeps pressing on after it.
+TEST(WalkableFloor, WalkingIntoTheBallPushesItWithoutClimbingIt) {
+    struct Approach {
+        const char* name;
+        float side;  // metres off the ball's centre line
+    };
+    for (const Approach& a : {Approach{"head on", 0.0f}, Approach{"off centre", 0.5f}, Approach{"at its side", 0.9f}}) {
+        SCOPED_TRACE(a.name);
+        Game g;
+        ASSERT_TRUE(g.play(2));
+        eng::GameObject* ball = g.world.find("Map3/KickBall");
+        ASSERT_TRUE(ball);
+        PlayerMovement* p = g.player();
+        g.world.input().pressKey(eng::Key::Z);
+        g.run(0.1);
+        g.world.input().releaseKey(eng::Key::Z);
+        const eng::Vec3 start = ball->transform().position();
+        p->teleport(start + eng::Vec3(-4, -0.6f + 0.1f, a.side));
+        p->setCamControl->tempCamTarget = {0, 90};
+        p->setCamControl->applyView();
+        g.run(0.3);
+        const float floor = p->transform().position().y;
+        float highest = floor;
+        g.world.input().pressKey(eng::Key::W);
+        for (int f = 0; f < 90; ++f) {
+            g.world.step(kFrame);
+            highest = std::max(highest, p->transform().position().y);
+        }
+        g.world.input().releaseKey(eng::Key::W);
+        EXPECT_LT(highest - floor, p->controller->stepOffset * 0.5f) << "climbed onto the ball";
+        EXPECT_GT(glm::distance(ball->transform().position(), start), 1.0f) << "the ball was not pushed";
+    }
+}
+
 }  // namespace
