@@ -135,6 +135,8 @@ struct PhysicsWorldImpl {
     std::vector<Event> events, dispatching;
     std::vector<Ref<Component>> receivers;
     std::vector<PhysicsBody*> rebuild, promote;
+    // The bodies whose transform went out of date since the step last looked.
+    std::vector<TransformListener*> moved;
     std::vector<ControllerObstacle> obstacles;
     std::vector<btCollisionObject*> queryObjects;
 
@@ -171,6 +173,7 @@ PhysicsWorld::~PhysicsWorld() {
     // Colliders outliving their world (torn down after it) must not call back.
     for (PhysicsBody* b : impl_->bodies) {
         impl_->world.removeCollisionObject(b->object.get());
+        b->transform->removeListener(*b);
         b->collider->body_ = nullptr;
         b->collider->physics_ = nullptr;
         if (b->rigidbody && b->rigidbody->body_ == b) b->rigidbody->body_ = nullptr;
@@ -297,6 +300,11 @@ void PhysicsWorld::add(Collider& c) {
     if (PhysicsBody* sibling = siblingBody(c)) b->ownerId = sibling->ownerId;
     b->index = impl_->bodies.size();
     b->pose = worldPose(c.transform());
+    // Heard of again only once the transform is written after this look.
+    b->queue = &impl_->moved;
+    c.transform().addListener(*b);
+    // Every body sits on the list once at most, so it never grows in a step.
+    if (impl_->moved.capacity() < impl_->bodies.size() + 1) impl_->moved.reserve(2 * (impl_->bodies.size() + 1));
     snapshotParams(*b);
     b->shape = makeShape(c, b->pose.scale);
 
@@ -452,6 +460,8 @@ void PhysicsWorld::remove(Collider& c) {
         b->rigidbody->hasPendingVelocity_ = true;
         b->rigidbody->body_ = nullptr;
     }
+    b->transform->removeListener(*b);
+    if (b->queued) im.moved.erase(std::find(im.moved.begin(), im.moved.end(), static_cast<TransformListener*>(b)));
     const size_t idx = b->index;
     im.bodies[idx] = im.bodies.back();
     im.bodies[idx]->index = idx;
@@ -528,38 +538,33 @@ void PhysicsWorld::syncAll() {
     im.rebuild.clear();
     im.promote.clear();
     const size_t n = im.bodies.size();
+    // A script may resize or switch any collider between two steps: its
+    // sizes are looked at every step. Where it stands is looked at only for
+    // the bodies whose transform said it moved.
     for (size_t i = 0; i < n; ++i) {
-        // Most bodies stood still: the look at each is a few reads of its
-        // collider and transform, spread over the heap, so ask for those of
-        // the bodies a little ahead while this one is looked at.
-        if (i + 8 < n) {
-            const char* ahead = reinterpret_cast<const char*>(im.bodies[i + 8]);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-            __builtin_prefetch(ahead + 128);
-        }
         if (i + 4 < n) {
-            // A collider's shape sizes lie past its first cache line.
+            // The look at each is a few reads of its collider, spread over
+            // the heap: ask for those of the bodies a little ahead.
             const char* c = reinterpret_cast<const char*>(im.bodies[i + 4]->collider);
             __builtin_prefetch(c);
             __builtin_prefetch(c + 64);
-            __builtin_prefetch(im.bodies[i + 4]->transform);
         }
         PhysicsBody* b = im.bodies[i];
         if (paramsChanged(*b)) {
+            b->rebuilding = true;
             im.rebuild.push_back(b);
             continue;
         }
         if (b->kind == BodyKind::Dynamic) refreshBodyState(*b);
-        // Nothing on the way up to the root was written since the last look.
-        const Transform& t = *b->transform;
-        const uint32_t version = t.worldVersion();
-        if (b->poseTaken && version == b->poseVersion && !t.worldDirty()) continue;
-        const Pose p = worldPose(t);
-        b->poseVersion = version;
-        b->poseTaken = true;
+    }
+    for (TransformListener* l : im.moved) {
+        PhysicsBody* b = static_cast<PhysicsBody*>(l);
+        b->queued = false;
+        if (b->rebuilding) continue;
+        const Pose p = worldPose(*b->transform);
         const bool moved = p.position != b->pose.position || p.rotation != b->pose.rotation;
         if (p.scale != b->pose.scale) {
+            b->rebuilding = true;
             im.rebuild.push_back(b);
             continue;
         }
@@ -575,6 +580,7 @@ void PhysicsWorld::syncAll() {
         im.world.updateSingleAabb(b->object.get());
         if (b->kind == BodyKind::Static) im.promote.push_back(b);
     }
+    im.moved.clear();
     for (PhysicsBody* b : im.promote) {
         if (!b) continue;
         // Something moves it: from now on it is no longer static geometry.
