@@ -255,8 +255,15 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
     uiScale = static_cast<float>(height) / static_cast<float>(std::max(1, w.screenHeight()));
     frameHeight = height;
 
+    opaque.clear();
+    blended.clear();
+    sprites.clear();
+    textMeshes.clear();
+    lights.clear();
     cameras.clear();
-    w.findComponents<Camera>(cameras);
+    canvases.clear();
+    graphics.clear();
+    for (const auto& r : w.roots()) collect(*r, kNoCanvas);
     Camera* cam = nullptr;
     for (Camera* c : cameras)
         if (c->isActiveAndEnabled() && c->gameObject().compareTag("MainCamera")) {

@@ -209,7 +209,13 @@ struct Renderer::Impl {
         float fogScale = 0;
     } fu;
     std::vector<Camera*> cameras;
-    std::vector<Canvas*> canvases, ordered;
+    // The root canvases met in the frame's walk, each with its images and
+    // texts (a run of `graphics`), in scene order; then in draw order.
+    struct CanvasGraphics {
+        Canvas* canvas;
+        uint32_t first, end;
+    };
+    std::vector<CanvasGraphics> canvases, ordered;
     std::vector<Graphic*> graphics;
     std::vector<PostPass> passes;
     std::vector<rendering::SpriteVertex> verts;
@@ -245,7 +251,12 @@ struct Renderer::Impl {
     Font* fontFor(const AssetRef<Font>& ref);
     const TextEntry* textTexture(uint64_t key, const std::string& s, Font* font, int pixelSize, int wrap, int align);
     void render(World& w, int width, int height, const PixelRect* screen, int drawableW, int drawableH);
-    void collect(GameObject& o);
+    // One walk of the active scene a frame gathers everything drawn: mesh
+    // items, sprites, 3D texts, lights, cameras, root canvases and their
+    // graphics. `canvas` is the index of the root canvas above `o`, or one
+    // of kNoCanvas / kCanvasOff (under a root canvas switched off).
+    static constexpr int kNoCanvas = -1, kCanvasOff = -2;
+    void collect(GameObject& o, int canvas);
     void drawScene(Camera& cam);
     void drawMeshItems(const std::vector<MeshItem>& items);  // in the order of `runs`
     // Writes `bytes` into the streamed buffer bound to GL_ARRAY_BUFFER, after

@@ -517,6 +517,67 @@ TEST_F(RenderPixelTest, OnlyMeshesThatMayShowAreSent) {
     }
 }
 
+TEST_F(RenderPixelTest, CanvasesStackByTheirOrderWithOverlaysOnTopAndSwitchedOffTreesUnseen) {
+    auto fill = [](RectTransform* rt) {
+        rt->anchorMin = {0, 0};
+        rt->anchorMax = {1, 1};
+        rt->sizeDelta = {0, 0};
+    };
+    auto canvas = [&](const char* name, RenderMode mode, int order, GameObject* parent = nullptr) {
+        GameObject* o = world->createObject(name, parent);
+        fill(o->addComponent<RectTransform>());
+        auto* c = o->addComponent<Canvas>();
+        c->renderMode = mode;
+        c->sortingOrder = order;
+        return o;
+    };
+    auto patch = [&](GameObject* parent, Rect r, Color col) {
+        GameObject* o = world->createObject("Patch", parent);
+        auto* rt = o->addComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->pivot = {0, 0};
+        rt->anchoredPosition = {r.x, r.y};
+        rt->sizeDelta = r.size();
+        o->addComponent<Image>()->color = col;
+    };
+    const Rect byOrder{20, 600, 60, 60}, tie{100, 600, 60, 60}, overlay{180, 600, 60, 60}, off{260, 600, 60, 60},
+        nested{340, 600, 60, 60};
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, yellow{1, 1, 0, 1}, white{1, 1, 1, 1},
+        black{0, 0, 0, 1}, cyan{0, 1, 1, 1}, magenta{1, 0, 1, 1};
+    // The higher order on top, whatever the scene order; equal orders in scene order.
+    patch(canvas("High", RenderMode::ScreenSpaceOverlay, 5), byOrder, red);
+    patch(canvas("Low", RenderMode::ScreenSpaceOverlay, 1), byOrder, green);
+    patch(canvas("TieFirst", RenderMode::ScreenSpaceOverlay, 3), tie, blue);
+    patch(canvas("TieSecond", RenderMode::ScreenSpaceOverlay, 3), tie, yellow);
+    // A canvas filmed by a camera stays under the overlays, even ordered above them.
+    patch(canvas("Overlay", RenderMode::ScreenSpaceOverlay, 0), overlay, black);
+    patch(canvas("Filmed", RenderMode::ScreenSpaceCamera, 50), overlay, white);
+    // A root canvas switched off hides all of its tree, canvases inside it too.
+    GameObject* offRoot = canvas("Off", RenderMode::ScreenSpaceOverlay, 0);
+    offRoot->getComponent<Canvas>()->setEnabled(false);
+    patch(canvas("InsideOff", RenderMode::ScreenSpaceOverlay, 0, offRoot), off, cyan);
+    // A canvas inside another draws with its root, at the root's order.
+    patch(canvas("Under", RenderMode::ScreenSpaceOverlay, 7), nested, green);
+    GameObject* over = canvas("Over", RenderMode::ScreenSpaceOverlay, 9);
+    patch(canvas("Inner", RenderMode::ScreenSpaceOverlay, -100, over), nested, magenta);
+    for (int frame = 0; frame < 2; ++frame) {
+        world->step(1.0 / 60);
+        draw();
+        auto expectAt = [&](const Rect& r, Color want, const char* what) {
+            const Px p = at(r.center().x, r.center().y);
+            EXPECT_EQ(p.r, static_cast<int>(want.r * 255)) << what;
+            EXPECT_EQ(p.g, static_cast<int>(want.g * 255)) << what;
+            EXPECT_EQ(p.b, static_cast<int>(want.b * 255)) << what;
+        };
+        expectAt(byOrder, red, "order");
+        expectAt(tie, yellow, "tie");
+        expectAt(overlay, black, "overlay");
+        expectAt(nested, magenta, "nested");
+        const Px hidden = at(off.center().x, off.center().y);
+        EXPECT_FALSE(hidden.r < 30 && hidden.g > 220 && hidden.b > 220) << "switched off";
+    }
+}
+
 TEST_F(RenderPixelTest, SlicedImagesKeepTheirCornersAtAnyWidth) {
     // A wide bar from the built-in rounded rectangle (corner radius 16 in its
     // 64-pixel texture): sliced, the corners stay 16 pixels and the straight
