@@ -102,7 +102,7 @@ struct Renderer::Impl {
     // given back with the filters' offscreen frame.
     struct FilterProgram {
         GLuint id = 0;
-        GLint src, res, cell, gap, bright, scan, tint, gain, noise, vignette, time;
+        GLint src, res, cell, cellUv, gap, bright, scan, tint, gain, noise, vignette, time;
     };
     FilterProgram filterPrograms[3];
 
@@ -272,6 +272,10 @@ struct Renderer::Impl {
     void drawWorldSprites(const Mat4& viewProj, const Vec3& camPos, const Vec3& camForward);
     // Every filter of `passes` at once, from the offscreen frame `src` into
     // the framebuffer `dst`, in `viewport` of it.
+    // The LED television reads one point of the picture a cell, so a picture
+    // it reads may be one texel a cell. Sets of `passes`; the cell in pixels.
+    int filterSet() const;
+    float ledCellPixels() const;
     void runFilters(int src, GLuint dst, const PixelRect& viewport);
     FilterProgram* filterProgram(int set);
     void releaseFilterPrograms();
