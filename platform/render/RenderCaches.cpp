@@ -79,6 +79,15 @@ GLuint Renderer::Impl::textureFor(const Texture* t) {
     return g.id;
 }
 
+void Renderer::Impl::dropTexturesAtChange() {
+    if (world->contentChanges() == changesSeen) return;
+    // Before the new map's first frame: every texture goes, and what this
+    // frame draws is made again, so the last map's and the new one's are
+    // never in the GL together.
+    for (auto& [serial, g] : textures) DeleteTextures(1, &g.id);
+    textures.clear();
+}
+
 void Renderer::Impl::sweepTextures() {
     if (world->contentChanges() != changesSeen) {
         changesSeen = world->contentChanges();

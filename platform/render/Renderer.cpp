@@ -252,6 +252,7 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
     world = &w;
     ++frame;
     stats = {};
+    dropTexturesAtChange();
     uiScale = static_cast<float>(height) / static_cast<float>(std::max(1, w.screenHeight()));
     frameHeight = height;
 

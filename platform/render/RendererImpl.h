@@ -152,10 +152,12 @@ struct Renderer::Impl {
         uint64_t lastFrame = 0;  // drawn with
     };
     std::unordered_map<uint64_t, GpuTexture> textures;  // by texture serial
-    // A new scene or map leaves the textures of the one before in the GL
-    // (software GL: in this process's memory). A while after each change
-    // (World::contentChanges), those not drawn with since are given back;
-    // one wanted again is made again from its texture.
+    // A new scene or map would leave the textures of the one before in the
+    // GL (software GL: in this process's memory). At each change
+    // (World::contentChanges) they all go before the next frame is drawn,
+    // and what is drawn is made again from its texture; a while after, those
+    // made since but not drawn with again go too, and the freed pages back
+    // to the system.
     uint64_t changesSeen = 0;
     uint64_t changeFrame = 0;
     bool textureSweepDue = false;
@@ -247,6 +249,7 @@ struct Renderer::Impl {
     uint16_t tiledBoxFor(const Mat4& model);
     uint16_t roundMeshFor(uint16_t mesh, float radiusPixels) const;
     GLuint textureFor(const Texture* t);
+    void dropTexturesAtChange();
     void sweepTextures();
     Font* fontFor(const AssetRef<Font>& ref);
     const TextEntry* textTexture(uint64_t key, const std::string& s, Font* font, int pixelSize, int wrap, int align);
