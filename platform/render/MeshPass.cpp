@@ -55,8 +55,9 @@ void Renderer::Impl::collect(GameObject& o, int canvas) {
     if (!o.activeInHierarchy()) return;
     bool opensCanvas = false;
     if (canvas == kNoCanvas)
-        for (const auto& up : o.components())
-            if (typeid(*up) == typeid(Canvas)) {
+        for (const auto& up : o.components()) {
+            const Component& comp = *up;
+            if (typeid(comp) == typeid(Canvas)) {
                 canvas = kCanvasOff;
                 if (up->enabled()) {
                     opensCanvas = true;
@@ -66,6 +67,7 @@ void Renderer::Impl::collect(GameObject& o, int canvas) {
                 }
                 break;
             }
+        }
     for (const auto& up : o.components()) {
         Component* c = up.get();
         const std::type_info& t = typeid(*c);
