@@ -13,6 +13,9 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace eng {
 
@@ -46,13 +49,30 @@ struct ViewPlanes {
 
 // ---- gathering -----------------------------------------------------------------
 
-void Renderer::Impl::collect(GameObject& o) {
+void Renderer::Impl::collect(GameObject& o, int canvas) {
     if (!o.activeInHierarchy()) return;
+    bool opensCanvas = false;
+    if (canvas == kNoCanvas)
+        for (const auto& up : o.components())
+            if (typeid(*up) == typeid(Canvas)) {
+                canvas = kCanvasOff;
+                if (up->enabled()) {
+                    opensCanvas = true;
+                    canvas = static_cast<int>(canvases.size());
+                    const auto first = static_cast<uint32_t>(graphics.size());
+                    canvases.push_back({static_cast<Canvas*>(up.get()), first, first});
+                }
+                break;
+            }
     for (const auto& up : o.components()) {
         Component* c = up.get();
-        if (!c->enabled()) continue;
         const std::type_info& t = typeid(*c);
-        if (t == typeid(MeshRenderer)) {
+        // Every camera of an active object, as the main camera's search has it.
+        if (t == typeid(Camera)) cameras.push_back(static_cast<Camera*>(c));
+        if (!c->enabled()) continue;
+        if (canvas >= 0 && (t == typeid(Image) || t == typeid(Text))) {
+            graphics.push_back(static_cast<Graphic*>(c));
+        } else if (t == typeid(MeshRenderer)) {
             const auto* mr = static_cast<const MeshRenderer*>(c);
             const Mat4 m = o.transform().localToWorld();
             const Vec3 pos{m[3]};
@@ -100,19 +120,13 @@ void Renderer::Impl::collect(GameObject& o) {
             lights.push_back(static_cast<const Light*>(c));
         }
     }
-    for (const auto& ch : o.children()) collect(*ch);
+    for (const auto& ch : o.children()) collect(*ch, canvas);
+    if (opensCanvas) canvases[static_cast<size_t>(canvas)].end = static_cast<uint32_t>(graphics.size());
 }
 
 // ---- drawing -------------------------------------------------------------------
 
 void Renderer::Impl::drawScene(Camera& cam) {
-    opaque.clear();
-    blended.clear();
-    sprites.clear();
-    textMeshes.clear();
-    lights.clear();
-    for (const auto& r : world->roots()) collect(*r);
-
     const Mat4 viewProj = cam.projectionMatrix() * cam.viewMatrix();
     const Vec3 camPos = cam.transform().position();
     const Vec3 camFwd = cam.transform().forward();

@@ -73,7 +73,8 @@ Renderer::Impl::~Impl() {
     DeleteTextures(1, &whiteTexture);
     if (lastFrameFence) DeleteSync(lastFrameFence);
     if (batchFence) DeleteSync(batchFence);
-    for (GLuint p : {spriteProgram, ledProgram, nightProgram}) DeleteProgram(p);
+    DeleteProgram(spriteProgram);
+    releaseFilterPrograms();
     for (const LitProgram& p : lit) DeleteProgram(p.id);
 }
 
@@ -160,36 +161,38 @@ uint16_t Renderer::Impl::tiledBoxFor(const Mat4& model) {
 }
 
 void Renderer::Impl::ensureTargets(int w, int h, int count) {
-    for (int i = 0; i < count; ++i) {
-        Target& t = targets[i];
-        t.lastFrame = frame;
-        if (t.fbo && t.w == w && t.h == h) continue;
-        // Only the scene is drawn with depth: filters and the UI draw without.
-        const bool depth = i == 0;
-        if (!t.fbo) {
-            GenFramebuffers(1, &t.fbo);
-            GenTextures(1, &t.color);
-            if (depth) GenRenderbuffers(1, &t.depth);
-        }
-        t.w = w;
-        t.h = h;
-        BindTexture(GL_TEXTURE_2D, t.color);
-        TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        if (depth) {
-            BindRenderbuffer(GL_RENDERBUFFER, t.depth);
-            RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        }
-        BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-        FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-        if (depth) FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-        if (CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            Log::error("renderer: the offscreen frame of " + std::to_string(w) + "x" + std::to_string(h) + " is incomplete");
-        if (i == 0) haveFrame = false;
+    for (int i = 0; i < count; ++i) ensureTarget(i, w, h);
+}
+
+void Renderer::Impl::ensureTarget(int i, int w, int h) {
+    Target& t = targets[i];
+    t.lastFrame = frame;
+    if (t.fbo && t.w == w && t.h == h) return;
+    // Only the scene is drawn with depth: filters and the UI draw without.
+    const bool depth = i == 0;
+    if (!t.fbo) {
+        GenFramebuffers(1, &t.fbo);
+        GenTextures(1, &t.color);
+        if (depth) GenRenderbuffers(1, &t.depth);
     }
+    t.w = w;
+    t.h = h;
+    BindTexture(GL_TEXTURE_2D, t.color);
+    TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (depth) {
+        BindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    }
+    BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (depth) FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    if (CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::error("renderer: the offscreen frame of " + std::to_string(w) + "x" + std::to_string(h) + " is incomplete");
+    if (i == 0) haveFrame = false;
 }
 
 void Renderer::Impl::releaseIdleTargets() {
@@ -205,6 +208,8 @@ void Renderer::Impl::releaseIdleTargets() {
         DeleteTextures(1, &t.color);
         if (t.depth) DeleteRenderbuffers(1, &t.depth);
         t = Target{};
+        // The filters are off as long as their frame is.
+        if (i == 1) releaseFilterPrograms();
     }
 }
 
@@ -250,8 +255,15 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
     uiScale = static_cast<float>(height) / static_cast<float>(std::max(1, w.screenHeight()));
     frameHeight = height;
 
+    opaque.clear();
+    blended.clear();
+    sprites.clear();
+    textMeshes.clear();
+    lights.clear();
     cameras.clear();
-    w.findComponents<Camera>(cameras);
+    canvases.clear();
+    graphics.clear();
+    for (const auto& r : w.roots()) collect(*r, kNoCanvas);
     Camera* cam = nullptr;
     for (Camera* c : cameras)
         if (c->isActiveAndEnabled() && c->gameObject().compareTag("MainCamera")) {
@@ -264,9 +276,10 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
 
     passes.clear();
     if (cam) postPassesFor(*cam, passes);
-    // Filters read the whole frame back, so only they need it offscreen;
-    // otherwise the frame is drawn where it is shown, one full copy fewer.
-    const bool direct = screen && screenHasDepth && passes.empty();
+    // The frame is drawn where it is shown, one full copy fewer; filters
+    // then copy the scene out of the window into a frame without depth and
+    // draw it back through them all in one pass.
+    const bool direct = screen && screenHasDepth;
     const int ox = direct ? screen->x : 0, oy = direct ? screen->y : 0;
     const Color bg = cam ? cam->backgroundColor : Color::black();
     DepthMask(GL_TRUE);
@@ -293,10 +306,19 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
     if (cam) {
         if (auto* brain = cam->gameObject().getComponent<CameraBrain>(); brain && brain->isActiveAndEnabled()) brain->applyPose();
         drawScene(*cam);
-        for (PostPass p : passes) {
-            runPost(p, current, 1 - current);
-            current = 1 - current;
-            ++stats.postPasses;
+        if (!passes.empty()) {
+            const PixelRect vp{ox, oy, width, height};
+            if (direct) {
+                ensureTarget(1, width, height);
+                BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+                BindFramebuffer(GL_DRAW_FRAMEBUFFER, targets[1].fbo);
+                BlitFramebuffer(ox, oy, ox + width, oy + height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                runFilters(1, 0, vp);
+            } else {
+                runFilters(0, targets[1].fbo, vp);
+                current = 1;
+            }
+            stats.postPasses = static_cast<int>(passes.size());
         }
     }
     BindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : targets[current].fbo);
@@ -312,6 +334,7 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
         haveFrame = true;
     }
     releaseIdleTargets();
+    sweepTextures();
 
     // Texts not drawn for a while give their textures back.
     if (frame % 300 == 0)
@@ -413,5 +436,7 @@ void Renderer::frameShown() {
 }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+int Renderer::texturesHeld() const { return static_cast<int>(impl_->textures.size()); }
 
 }  // namespace eng
