@@ -542,9 +542,14 @@ void PhysicsWorld::syncAll() {
     // sizes are looked at every step. Where it stands is looked at only for
     // the bodies whose transform said it moved.
     for (size_t i = 0; i < n; ++i) {
+        // The look at each is a few reads of the body and its collider,
+        // spread over the heap: ask for those of the bodies a little ahead.
+        if (i + 8 < n) {
+            const char* ahead = reinterpret_cast<const char*>(im.bodies[i + 8]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
         if (i + 4 < n) {
-            // The look at each is a few reads of its collider, spread over
-            // the heap: ask for those of the bodies a little ahead.
             const char* c = reinterpret_cast<const char*>(im.bodies[i + 4]->collider);
             __builtin_prefetch(c);
             __builtin_prefetch(c + 64);

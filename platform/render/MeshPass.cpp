@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <typeinfo>
+
+#include <glm/gtc/type_ptr.hpp>
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
@@ -53,8 +55,9 @@ void Renderer::Impl::collect(GameObject& o, int canvas) {
     if (!o.activeInHierarchy()) return;
     bool opensCanvas = false;
     if (canvas == kNoCanvas)
-        for (const auto& up : o.components())
-            if (typeid(*up) == typeid(Canvas)) {
+        for (const auto& up : o.components()) {
+            const Component& comp = *up;
+            if (typeid(comp) == typeid(Canvas)) {
                 canvas = kCanvasOff;
                 if (up->enabled()) {
                     opensCanvas = true;
@@ -64,6 +67,7 @@ void Renderer::Impl::collect(GameObject& o, int canvas) {
                 }
                 break;
             }
+        }
     for (const auto& up : o.components()) {
         Component* c = up.get();
         const std::type_info& t = typeid(*c);
@@ -98,6 +102,7 @@ void Renderer::Impl::collect(GameObject& o, int canvas) {
                 else if (mr->mesh == PrimitiveType::Box) it.mesh = tiledBoxFor(m);
                 else it.mesh = static_cast<uint16_t>(mr->mesh);
                 it.tiled = it.mesh >= kBuiltInMeshes ? 1 : 0;
+                it.faces = kFaces;
                 it.unlit = mat && mat->unlit ? 1 : 0;
                 it.variant = 0;
                 it.center = center;
@@ -172,6 +177,7 @@ void Renderer::Impl::drawScene(Camera& cam) {
         it.order = static_cast<uint32_t>(i);
         detail(it, glm::length(it.center - camPos));
         pickLights(it);
+        if (it.tiled) it.faces = facesToward(glm::make_mat4(it.data.model), camPos);
         it.key = (static_cast<uint64_t>(it.variant) << 48) | (static_cast<uint64_t>(it.mesh) << 32) | it.texture;
     }
     // Everything sharing mesh, texture and program goes in one draw: software
@@ -204,6 +210,7 @@ void Renderer::Impl::drawScene(Camera& cam) {
             it.distance = glm::dot(p - camPos, camFwd);
             detail(it, glm::length(it.center - camPos));
             pickLights(it);
+            if (it.tiled) it.faces = facesToward(glm::make_mat4(it.data.model), camPos);
             it.key = (static_cast<uint64_t>(it.variant) << 48) | (static_cast<uint64_t>(it.mesh) << 32) | it.texture;
         }
         std::sort(blended.begin(), blended.end(), [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
@@ -231,8 +238,15 @@ void Renderer::Impl::drawMeshItems(const std::vector<MeshItem>& items) {
     int variantNow = -1;
     for (const DrawRun& run : runs) {
         const MeshItem& first = items[run.first];
-        const GpuMesh& g = meshes[first.mesh];
+        GpuMesh& g = meshes[first.mesh];
         BindVertexArray(g.vao);
+        // Instances drawn together share the faces any of them may see.
+        GLsizei indexCount = g.indexCount;
+        if (first.tiled) {
+            uint8_t faces = 0;
+            for (uint32_t i = run.first; i < run.first + run.count; ++i) faces |= items[i].faces;
+            indexCount = bindFaces(g, faces);
+        }
         const size_t base = start + run.first * sizeof(InstanceData);
         for (GLuint a = 0; a < 4; ++a)
             VertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + a * 16));
@@ -245,10 +259,11 @@ void Renderer::Impl::drawMeshItems(const std::vector<MeshItem>& items) {
             useLit(variantNow);
         }
         BindTexture(GL_TEXTURE_2D, first.texture);
-        DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(run.count));
-        queued(static_cast<size_t>(g.indexCount / 3) * run.count);
-        ++stats.drawCalls;
         stats.meshInstances += static_cast<int>(run.count);
+        if (indexCount == 0) continue;  // the camera inside a box sees none of its faces
+        DrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(run.count));
+        queued(static_cast<size_t>(indexCount / 3) * run.count);
+        ++stats.drawCalls;
     }
     BindVertexArray(0);
 }

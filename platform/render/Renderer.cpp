@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/Assert.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -60,6 +61,7 @@ Renderer::Impl::~Impl() {
         DeleteVertexArrays(1, &m.vao);
         DeleteBuffers(1, &m.vbo);
         DeleteBuffers(1, &m.ibo);
+        for (const GpuMesh::FaceSet& f : m.faceSets) DeleteBuffers(1, &f.ibo);
     }
     for (auto& t : targets) {
         DeleteFramebuffers(1, &t.fbo);
@@ -156,8 +158,58 @@ uint16_t Renderer::Impl::tiledBoxFor(const Mat4& model) {
     if (auto f = tiledBoxes.find(key); f != tiledBoxes.end()) return f->second;
     // Made once per size met: a map has a few dozen sizes of wall and floor.
     const uint16_t id = addMesh(tiledBoxMesh(n[0], n[1], n[2]));
+    for (int a = 0; a < 3; ++a) meshes[id].tiles[a] = static_cast<uint8_t>(n[a]);
     tiledBoxes.emplace(key, id);
     return id;
+}
+
+uint8_t Renderer::Impl::facesToward(const Mat4& model, const Vec3& camPos) {
+    if (glm::determinant(glm::mat3(model)) <= 0) return kFaces;
+    // A face of a convex box can face the camera only while the camera is
+    // outside the plane it lies in; a little slack keeps faces seen edge on.
+    const Vec3 c{glm::inverse(model) * Vec4(camPos, 1)};
+    constexpr float kSlack = 1e-3f;
+    uint8_t faces = 0;
+    for (int a = 0; a < 3; ++a) {
+        const int axisFaces = a == 2 ? 0 : a == 0 ? 2 : 4;  // -Z/+Z, -X/+X, +Y/-Y
+        const bool plusFirst = a == 1;
+        const bool seesMinus = c[a] < -0.5f + kSlack, seesPlus = c[a] > 0.5f - kSlack;
+        if (seesMinus) faces |= static_cast<uint8_t>(1u << (axisFaces + (plusFirst ? 1 : 0)));
+        if (seesPlus) faces |= static_cast<uint8_t>(1u << (axisFaces + (plusFirst ? 0 : 1)));
+    }
+    return faces;
+}
+
+GLsizei Renderer::Impl::bindFaces(GpuMesh& g, uint8_t faces) {
+    if (faces == kFaces || g.tiles[0] == 0) {
+        BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        return g.indexCount;
+    }
+    for (const GpuMesh::FaceSet& f : g.faceSets)
+        if (f.faces == faces) {
+            BindBuffer(GL_ELEMENT_ARRAY_BUFFER, f.ibo);
+            return f.indexCount;
+        }
+    // Made once per set of faces met: the mesh again, its chosen faces' indices.
+    const int nx = g.tiles[0], ny = g.tiles[1], nz = g.tiles[2];
+    const MeshData md = tiledBoxMesh(nx, ny, nz);
+    const int cells[6] = {nx * ny, nx * ny, nz * ny, nz * ny, nx * nz, nx * nz};
+    std::vector<uint16_t> indices;
+    size_t at = 0;
+    for (int f = 0; f < 6; ++f) {
+        const size_t count = static_cast<size_t>(cells[f]) * 6;
+        if (faces & (1u << f))
+            indices.insert(indices.end(), md.indices.begin() + static_cast<std::ptrdiff_t>(at),
+                           md.indices.begin() + static_cast<std::ptrdiff_t>(at + count));
+        at += count;
+    }
+    ENG_ASSERT(at == md.indices.size(), "a tiled box's faces hold all of its indices");
+    GpuMesh::FaceSet set{faces, 0, static_cast<GLsizei>(indices.size())};
+    GenBuffers(1, &set.ibo);
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, set.ibo);
+    BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(), GL_STATIC_DRAW);
+    g.faceSets.push_back(set);
+    return set.indexCount;
 }
 
 void Renderer::Impl::ensureTargets(int w, int h, int count) {

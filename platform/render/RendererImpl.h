@@ -62,6 +62,11 @@ constexpr float kRoundDetailPixels[kRoundDetailLevels - 1] = {40, 12};
 // Props this small, with every lamp that reaches them at least twice their
 // size away, are lit at their corners: the light barely changes across them.
 constexpr float kVertexLitHalfSize = 1.5f;
+// A box's faces as bits, in the order its meshes hold them: -Z, +Z, -X, +X,
+// +Y, -Y. A tiled box is drawn with only those turned to the camera: the
+// others are culled anyway, but software GL shades their corners first, and
+// a big room's walls and floor were most of the vertices of a frame.
+constexpr uint8_t kFaces = 0x3f;
 
 struct InstanceData {
     float model[16];
@@ -109,6 +114,15 @@ struct Renderer::Impl {
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
+        // Tiled boxes: their tile counts, and index buffers holding only some
+        // of their faces (see kFaces), made as each set of faces is met.
+        uint8_t tiles[3] = {0, 0, 0};
+        struct FaceSet {
+            uint8_t faces;
+            GLuint ibo;
+            GLsizei indexCount;
+        };
+        std::vector<FaceSet> faceSets;
     };
     std::vector<GpuMesh> meshes;  // see kPrimitiveCount
     std::unordered_map<uint32_t, uint16_t> tiledBoxes;  // tile counts -> mesh
@@ -184,6 +198,7 @@ struct Renderer::Impl {
         uint32_t order;  // as collected, for a stable draw order
         uint16_t mesh;
         uint8_t unlit, variant, tiled;
+        uint8_t faces;  // of a tiled box, those that may face the camera (see kFaces)
     };
     std::vector<MeshItem> opaque, blended;
     // Items drawn together, in the order drawn: `count` items from `first`.
@@ -247,6 +262,12 @@ struct Renderer::Impl {
     void releaseIdleTargets();
     uint16_t addMesh(const MeshData& md);
     uint16_t tiledBoxFor(const Mat4& model);
+    // The faces of the unit box drawn by `model` that may face a camera at
+    // `camPos` (all of them for a mirrored box).
+    static uint8_t facesToward(const Mat4& model, const Vec3& camPos);
+    // Binds the index buffer of `faces` of mesh `g` (made on first use) and
+    // gives its index count.
+    GLsizei bindFaces(GpuMesh& g, uint8_t faces);
     uint16_t roundMeshFor(uint16_t mesh, float radiusPixels) const;
     GLuint textureFor(const Texture* t);
     void dropTexturesAtChange();

@@ -10,6 +10,7 @@
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "platform/render/CameraBrain.h"
 #include "platform/render/CameraFilters.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderAssets.h"
@@ -576,6 +577,54 @@ TEST_F(RenderPixelTest, CanvasesStackByTheirOrderWithOverlaysOnTopAndSwitchedOff
         expectAt(nested, magenta, "nested");
         const Px hidden = at(off.center().x, off.center().y);
         EXPECT_FALSE(hidden.r < 30 && hidden.g > 220 && hidden.b > 220) << "switched off";
+    }
+}
+
+TEST_F(RenderPixelTest, BigBoxesShowEveryFaceTurnedToTheCameraFromAnySide) {
+    // Big boxes are drawn with only the faces the camera may see: from every
+    // side, corner and mirror, each face turned to it must be there.
+    for (const auto& r : world->roots())
+        if (!r->getComponent<Camera>()) r->setActive(false);
+    auto* orange = static_cast<Material*>(world->assets().add(Material::kAssetKind, "FaceTest/Orange", std::make_unique<Material>()));
+    orange->unlit = true;
+    orange->color = {1, 0.5f, 0, 1};
+    const Vec3 centre{0, 0, 120};
+    GameObject* box = world->createObject("FaceTestBox");
+    box->transform().setLocalPosition(centre);
+    box->addComponent<MeshRenderer>()->setSharedMaterial(0, orange);
+    Camera* cam = Camera::main(*world);
+    ASSERT_NE(cam, nullptr);
+    if (auto* brain = cam->gameObject().getComponent<CameraBrain>()) brain->setEnabled(false);
+    struct Case {
+        Vec3 scale, euler, from;
+    };
+    const Case cases[] = {
+        {{8, 6, 8}, {0, 0, 0}, {1, 0, 0}},     {{8, 6, 8}, {0, 0, 0}, {-1, 0, 0}},   {{8, 6, 8}, {0, 0, 0}, {0, 1, 0.01f}},
+        {{8, 6, 8}, {0, 0, 0}, {0, -1, 0.01f}}, {{8, 6, 8}, {0, 0, 0}, {0, 0, 1}},   {{8, 6, 8}, {0, 0, 0}, {0, 0, -1}},
+        {{8, 6, 8}, {0, 0, 0}, {1, 1, 1}},     {{8, 6, 8}, {0, 0, 0}, {-1, -0.6f, 1}}, {{12, 3, 5}, {20, 35, 10}, {1, 0.5f, -1}},
+        {{-8, 6, 8}, {0, 30, 0}, {-1, 0.4f, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from.x << "," << c.from.y << "," << c.from.z << " scale " << c.scale.x);
+        box->transform().setLocalScale(c.scale);
+        box->transform().setLocalEulerAngles(c.euler);
+        cam->transform().setPosition(centre + glm::normalize(c.from) * 22.0f);
+        cam->transform().lookAt(centre, std::abs(c.from.y) > 0.9f * glm::length(c.from) ? Vec3{0, 0, 1} : Vec3{0, 1, 0});
+        world->step(1.0 / 60);
+        draw();
+        const Mat4 m = box->transform().localToWorld();
+        for (int a = 0; a < 3; ++a)
+            for (float side : {-0.5f, 0.5f}) {
+                Vec3 local{0, 0, 0};
+                local[a] = side;
+                const Vec3 faceCentre{m * Vec4(local, 1)};
+                const Vec3 outward = glm::normalize(faceCentre - centre);
+                if (glm::dot(outward, glm::normalize(cam->transform().position() - faceCentre)) < 0.25f) continue;
+                const Px p = atWorld(faceCentre);
+                // Orange, however dimmed by the fog.
+                EXPECT_TRUE(p.r > 40 && 2 * p.g > p.r * 7 / 10 && 2 * p.g < p.r * 13 / 10 && 5 * p.b < p.r)
+                    << "face " << a << (side < 0 ? "-" : "+") << ": " << p.r << "," << p.g << "," << p.b;
+            }
     }
 }
 
