@@ -86,6 +86,10 @@ void Renderer::Impl::dropTexturesAtChange() {
     // never in the GL together.
     for (auto& [serial, g] : textures) DeleteTextures(1, &g.id);
     textures.clear();
+    // Texts too: the last map's signs and labels would wait 300 frames.
+    for (auto& [key, t] : texts)
+        if (t.tex) DeleteTextures(1, &t.tex);
+    texts.clear();
 }
 
 void Renderer::Impl::sweepTextures() {
