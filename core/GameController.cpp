@@ -146,6 +146,8 @@ void GameController::startMap(int32_t index, bool fromLevel) {
         inGame = false;
         return;
     }
+    // The last map's textures and sounds are given back once this one shows.
+    world().noteContentChange();
     MapController& mc = *mapController;
     if (!mc.spawnPlayer) eng::Log::error("MapController on \"" + mc.gameObject().path() + "\": spawnPlayer is not set");
     spawnPlayer(mc.spawnPlayer ? mc.spawnPlayer->position() : eng::Vec3(0, 0, 0));

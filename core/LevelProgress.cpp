@@ -28,6 +28,8 @@ void LevelProgress::FinishMap(int32_t levelEnd) {
     if (UIManager* ui = UIManager::ins.get()) ui->ShowUI(o.screen);
     gc->inGame = false;
     if (MapController* map = gc->mapController.get()) gc->world().destroy(&map->gameObject());
+    // The finished map's textures and sounds are given back once its end screen shows.
+    gc->world().noteContentChange();
     if (o.writeLevelEnd) Prefs::LEVEL_END = levelEnd;
     if (o.level != level) Prefs::LEVEL = o.level;
 }

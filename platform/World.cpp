@@ -388,7 +388,7 @@ bool World::doLoadScene(int index, std::string& error) {
     for (auto& [ref, active] : adopted)
         if (GameObject* o = ref.get(); o && active && !o->isDestroyPending()) o->setActive(true);
     activeScene_ = index;
-    ++sceneLoads_;
+    noteContentChange();
     return true;
 }
 

@@ -140,9 +140,12 @@ public:
     // Loads at once (start-up and tests); false with `error` on failure.
     bool loadSceneNow(int buildIndex, std::string& error);
     int activeSceneIndex() const { return activeScene_; }
-    // Scenes loaded so far (the same one loaded again counts again), so
-    // caches can tell that what the last scene used may be gone.
-    uint64_t sceneLoads() const { return sceneLoads_; }
+    // Scene loads and maps put in place so far (the same one again counts
+    // again), so caches can give back what the last one used: a scene load
+    // counts itself, game code that swaps a map's objects within a scene
+    // says so with noteContentChange() once the new map is in.
+    uint64_t contentChanges() const { return contentChanges_; }
+    void noteContentChange() { ++contentChanges_; }
     const std::string& lastSceneError() const { return lastSceneError_; }
 
     // ---- systems ----
@@ -243,7 +246,7 @@ private:
     int systemWalks_ = 0;  // nested walks of systems_ under way
     SceneProvider* sceneProvider_ = nullptr;
     int activeScene_ = -1;
-    uint64_t sceneLoads_ = 0;
+    uint64_t contentChanges_ = 0;
     int pendingScene_ = -1;
     std::string lastSceneError_;
     int screenWidth_ = 1280, screenHeight_ = 720;

@@ -21,6 +21,7 @@ public:
     int32_t channels = 1;
     std::vector<int16_t> samples;  // interleaved; empty while the file or the device holds them
     void* deviceChunk = nullptr;   // owned by the audio system
+    uint64_t deviceStarted = 0;    // the audio system's frame it last started on the device
     // Frames of a clip whose samples are not held here.
     size_t framesNotHeld = 0;
     // The file a clip loaded by name reads its samples from again.

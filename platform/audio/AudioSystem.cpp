@@ -173,7 +173,37 @@ void AudioSystem::hear(AudioSource& s) {
 }
 
 void AudioSystem::beginFrame(World& world) {
+    ++frame_;
     if (!adopted_) adoptExisting(world);
+}
+
+void AudioSystem::endFrame(World& world) {
+    if (world.contentChanges() != changesSeen_) {
+        changesSeen_ = world.contentChanges();
+        changeFrame_ = frame_;
+        releaseDue_ = true;
+    }
+    constexpr uint64_t kSettleFrames = 60;
+    if (!releaseDue_ || frame_ - changeFrame_ < kSettleFrames) return;
+    releaseDue_ = false;
+    if (!deviceOpen_) return;
+    const int channels = Mix_AllocateChannels(-1);
+    for (size_t i = 0; i < chunked_.size();) {
+        AudioClip& c = *chunked_[i];
+        Mix_Chunk* chunk = chunkOf(&c);
+        bool keep = c.deviceStarted >= changeFrame_;
+        // A clip whose samples only the device holds keeps them there.
+        keep = keep || (c.samples.empty() && c.sourcePath.empty());
+        for (int ch = 0; ch < channels && !keep; ++ch) keep = Mix_Playing(ch) && Mix_GetChunk(ch) == chunk;
+        if (keep) {
+            ++i;
+            continue;
+        }
+        Mix_FreeChunk(chunk);
+        c.deviceChunk = nullptr;
+        chunked_[i] = chunked_.back();
+        chunked_.pop_back();
+    }
 }
 
 bool AudioSystem::ensureChunk(AudioClip& c) {
@@ -268,6 +298,7 @@ void AudioSystem::startMain(AudioSource& s) {
     s.mainStartPending = false;
     AudioClip* c = s.clipAsset();
     if (!c || !ensureChunk(*c)) return;
+    c->deviceStarted = frame_;
     int ch = Mix_PlayChannel(-1, chunkOf(c), s.loop ? -1 : 0);
     if (ch < 0) return;  // every channel busy: silent, the state still runs
     s.mainChannel = ch;
@@ -282,6 +313,7 @@ void AudioSystem::startOneShot(AudioSource& s, size_t slot) {
     // does not open with a full-volume crack before the frame catches up.
     hear(s);
     if (!o.clip || !ensureChunk(*o.clip)) return;
+    o.clip->deviceStarted = frame_;
     int ch = Mix_PlayChannel(-1, chunkOf(o.clip), 0);
     if (ch < 0) return;
     o.channel = ch;

@@ -36,6 +36,11 @@ public:
 
     void beginFrame(World& world) override;
     void lateFrame(World& world) override;
+    // A second after each new scene or map (World::contentChanges), the
+    // device gives back the clips it holds that are not sounding and have not
+    // started since (the last map's), where the clip can read its samples again.
+    void endFrame(World& world) override;
+    size_t clipsOnDevice() const { return chunked_.size(); }
 
     // ---- for sources ----
     void add(AudioSource& s);
@@ -71,6 +76,10 @@ private:
     std::vector<AudioSource*> sources_;
     std::vector<AudioSource*> awake_;
     std::vector<AudioClip*> chunked_;  // clips holding a device chunk
+    uint64_t frame_ = 0;
+    uint64_t changesSeen_ = 0;
+    uint64_t changeFrame_ = 0;
+    bool releaseDue_ = false;
     bool deviceOpen_ = false;
     bool warned_ = false;
     bool adopted_ = false;

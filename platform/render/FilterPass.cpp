@@ -10,9 +10,32 @@ namespace eng {
 using namespace gl;
 using namespace rendering;
 
-void Renderer::Impl::runFilters(int src, GLuint dst, const PixelRect& vp) {
+namespace {
+
+Camera* mainCamera(const std::vector<Camera*>& cameras) {
+    Camera* cam = nullptr;
+    for (Camera* c : cameras)
+        if (c->isActiveAndEnabled() && c->gameObject().compareTag("MainCamera")) cam = c;
+    return cam;
+}
+
+}  // namespace
+
+int Renderer::Impl::filterSet() const {
     int set = 0;
     for (PostPass p : passes) set |= p == PostPass::LedTv ? 1 : 2;
+    return set;
+}
+
+float Renderer::Impl::ledCellPixels() const {
+    Camera* cam = mainCamera(cameras);
+    const LedTvFilter* f = cam ? cam->gameObject().getComponent<LedTvFilter>() : nullptr;
+    const LedTvFilter defaults;
+    return std::max(1.0f, (f ? *f : defaults).cellSize * uiScale);
+}
+
+void Renderer::Impl::runFilters(int src, GLuint dst, const PixelRect& vp) {
+    const int set = filterSet();
     if (set == 0) return;
     const FilterProgram* prog = filterProgram(set);
     const Target& s = targets[src];
@@ -30,17 +53,21 @@ void Renderer::Impl::runFilters(int src, GLuint dst, const PixelRect& vp) {
     Disable(GL_CULL_FACE);
     ActiveTexture(GL_TEXTURE0);
     BindTexture(GL_TEXTURE_2D, s.color);
-    Camera* cam = nullptr;
-    for (Camera* c : cameras)
-        if (c->isActiveAndEnabled() && c->gameObject().compareTag("MainCamera")) cam = c;
+    Camera* cam = mainCamera(cameras);
     UseProgram(prog->id);
     Uniform1i(prog->src, 0);
-    Uniform2f(prog->res, static_cast<float>(s.w), static_cast<float>(s.h));
+    Uniform2f(prog->res, static_cast<float>(vp.width), static_cast<float>(vp.height));
     if (set & 1) {
         const LedTvFilter* f = cam ? cam->gameObject().getComponent<LedTvFilter>() : nullptr;
         const LedTvFilter defaults;
         const LedTvFilter& p = f ? *f : defaults;
-        Uniform1f(prog->cell, std::max(1.0f, p.cellSize * uiScale));
+        const float cell = ledCellPixels();
+        Uniform1f(prog->cell, cell);
+        // A picture of the whole frame, or one of a texel a cell.
+        if (s.w == vp.width && s.h == vp.height)
+            Uniform2f(prog->cellUv, cell / static_cast<float>(s.w), cell / static_cast<float>(s.h));
+        else
+            Uniform2f(prog->cellUv, 1.0f / static_cast<float>(s.w), 1.0f / static_cast<float>(s.h));
         Uniform1f(prog->gap, std::clamp(p.gap, 0.0f, 0.9f));
         Uniform1f(prog->bright, p.brightness);
         Uniform1f(prog->scan, std::clamp(p.scanlineStrength, 0.0f, 1.0f));

@@ -79,19 +79,32 @@ GLuint Renderer::Impl::textureFor(const Texture* t) {
     return g.id;
 }
 
+void Renderer::Impl::dropTexturesAtChange() {
+    if (world->contentChanges() == changesSeen) return;
+    // Before the new map's first frame: every texture goes, and what this
+    // frame draws is made again, so the last map's and the new one's are
+    // never in the GL together.
+    for (auto& [serial, g] : textures) DeleteTextures(1, &g.id);
+    textures.clear();
+    // Texts too: the last map's signs and labels would wait 300 frames.
+    for (auto& [key, t] : texts)
+        if (t.tex) DeleteTextures(1, &t.tex);
+    texts.clear();
+}
+
 void Renderer::Impl::sweepTextures() {
-    if (world->sceneLoads() != sceneLoadsSeen) {
-        sceneLoadsSeen = world->sceneLoads();
-        sceneLoadFrame = frame;
+    if (world->contentChanges() != changesSeen) {
+        changesSeen = world->contentChanges();
+        changeFrame = frame;
         textureSweepDue = true;
     }
     // A second or so of the new scene: long enough for its first views (and
     // whatever screen came up with it) to have drawn with what they show.
     constexpr uint64_t kSettleFrames = 60;
-    if (!textureSweepDue || frame - sceneLoadFrame < kSettleFrames) return;
+    if (!textureSweepDue || frame - changeFrame < kSettleFrames) return;
     textureSweepDue = false;
     for (auto it = textures.begin(); it != textures.end();) {
-        if (it->second.lastFrame < sceneLoadFrame) {
+        if (it->second.lastFrame < changeFrame) {
             DeleteTextures(1, &it->second.id);
             it = textures.erase(it);
         } else {

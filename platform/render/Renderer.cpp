@@ -304,6 +304,7 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
     world = &w;
     ++frame;
     stats = {};
+    dropTexturesAtChange();
     uiScale = static_cast<float>(height) / static_cast<float>(std::max(1, w.screenHeight()));
     frameHeight = height;
 
@@ -361,10 +362,20 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
         if (!passes.empty()) {
             const PixelRect vp{ox, oy, width, height};
             if (direct) {
-                ensureTarget(1, width, height);
+                // The LED television reads the middle of each cell only: the
+                // copy is then a texel a cell (a sixteenth of the frame), each
+                // the picture there as the filter would have read it.
+                int cw = width, ch = height;
+                if (filterSet() & 1) {
+                    const float cell = ledCellPixels();
+                    cw = std::max(1, static_cast<int>(std::ceil(static_cast<float>(width) / cell)));
+                    ch = std::max(1, static_cast<int>(std::ceil(static_cast<float>(height) / cell)));
+                }
+                ensureTarget(1, cw, ch);
                 BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
                 BindFramebuffer(GL_DRAW_FRAMEBUFFER, targets[1].fbo);
-                BlitFramebuffer(ox, oy, ox + width, oy + height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                BlitFramebuffer(ox, oy, ox + width, oy + height, 0, 0, cw, ch, GL_COLOR_BUFFER_BIT,
+                                cw == width && ch == height ? GL_NEAREST : GL_LINEAR);
                 runFilters(1, 0, vp);
             } else {
                 runFilters(0, targets[1].fbo, vp);

@@ -107,7 +107,7 @@ struct Renderer::Impl {
     // given back with the filters' offscreen frame.
     struct FilterProgram {
         GLuint id = 0;
-        GLint src, res, cell, gap, bright, scan, tint, gain, noise, vignette, time;
+        GLint src, res, cell, cellUv, gap, bright, scan, tint, gain, noise, vignette, time;
     };
     FilterProgram filterPrograms[3];
 
@@ -166,12 +166,14 @@ struct Renderer::Impl {
         uint64_t lastFrame = 0;  // drawn with
     };
     std::unordered_map<uint64_t, GpuTexture> textures;  // by texture serial
-    // A scene load leaves the textures of the scene before it in the GL
-    // (software GL: in this process's memory). A while after each load, those
-    // not drawn with since are given back; one wanted again is made again
-    // from its texture.
-    uint64_t sceneLoadsSeen = 0;
-    uint64_t sceneLoadFrame = 0;
+    // A new scene or map would leave the textures of the one before in the
+    // GL (software GL: in this process's memory). At each change
+    // (World::contentChanges) they all go before the next frame is drawn,
+    // and what is drawn is made again from its texture; a while after, those
+    // made since but not drawn with again go too, and the freed pages back
+    // to the system.
+    uint64_t changesSeen = 0;
+    uint64_t changeFrame = 0;
     bool textureSweepDue = false;
 
     struct TextEntry {
@@ -268,6 +270,7 @@ struct Renderer::Impl {
     GLsizei bindFaces(GpuMesh& g, uint8_t faces);
     uint16_t roundMeshFor(uint16_t mesh, float radiusPixels) const;
     GLuint textureFor(const Texture* t);
+    void dropTexturesAtChange();
     void sweepTextures();
     Font* fontFor(const AssetRef<Font>& ref);
     const TextEntry* textTexture(uint64_t key, const std::string& s, Font* font, int pixelSize, int wrap, int align);
@@ -293,6 +296,10 @@ struct Renderer::Impl {
     void drawWorldSprites(const Mat4& viewProj, const Vec3& camPos, const Vec3& camForward);
     // Every filter of `passes` at once, from the offscreen frame `src` into
     // the framebuffer `dst`, in `viewport` of it.
+    // The LED television reads one point of the picture a cell, so a picture
+    // it reads may be one texel a cell. Sets of `passes`; the cell in pixels.
+    int filterSet() const;
+    float ledCellPixels() const;
     void runFilters(int src, GLuint dst, const PixelRect& viewport);
     FilterProgram* filterProgram(int set);
     void releaseFilterPrograms();

@@ -109,6 +109,7 @@ Renderer::Impl::FilterProgram* Renderer::Impl::filterProgram(int set) {
     p.src = u("uSrc");
     p.res = u("uRes");
     p.cell = u("uCell");
+    p.cellUv = u("uCellUv");
     p.gap = u("uGap");
     p.bright = u("uBright");
     p.scan = u("uScan");

@@ -211,6 +211,7 @@ in vec2 vUv;
 uniform sampler2D uSrc;
 uniform vec2 uRes;
 uniform float uCell;
+uniform vec2 uCellUv;  // one cell of the picture read, in its texture's coordinates
 uniform float uGap;
 uniform float uBright;
 uniform float uScan;
@@ -224,7 +225,7 @@ void main() {
 #if LED_TV
     vec2 px = vUv * uRes;
     vec2 cell = floor(px / uCell);
-    vec3 c = texture(uSrc, (cell + 0.5) * uCell / uRes).rgb;
+    vec3 c = texture(uSrc, (cell + 0.5) * uCellUv).rgb;
     vec2 f = abs(fract(px / uCell) - 0.5) * 2.0;
     float edge = max(f.x, f.y);
     float lit = 1.0 - smoothstep(1.0 - uGap - 0.15, 1.0 - uGap + 0.05, edge);

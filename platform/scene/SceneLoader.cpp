@@ -583,11 +583,13 @@ bool SceneLoader::buildScene(World& world, const std::string& path, std::vector<
     const Document* doc = document(path, error);
     if (!doc) return false;
     Builder b(*this, world);
-    if (!b.buildScene(*doc, roots)) {
-        error = b.error;
-        return false;
-    }
-    return true;
+    const bool built = b.buildScene(*doc, roots);
+    if (!built) error = b.error;
+    // A scene file is read only when the scene loads, and its parsed tree
+    // is several times the file: it is not kept (templates are, for the
+    // objects made from them in play).
+    cache_.erase(path);
+    return built;
 }
 
 bool SceneLoader::buildScene(World& world, int buildIndex, std::vector<std::unique_ptr<GameObject>>& roots,

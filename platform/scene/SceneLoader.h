@@ -12,8 +12,9 @@ namespace eng {
 // Builds scenes and templates from the JSON files under the data folder (the
 // format is described in platform/scene/FORMAT.md). A file that fails is
 // refused whole: its objects are built detached, every reference is resolved,
-// and only then does the world get them. Parsed files are cached, so
-// instantiating a template at run time reads no file after the first time.
+// and only then does the world get them. Parsed templates are cached, so
+// instantiating one at run time reads no file after the first time; a scene
+// file is parsed each time it loads.
 //
 // Limits, past which a file is refused with the located error: objects nest at
 // most kMaxDepth levels (a template instance adds one level to its objects'

@@ -308,6 +308,82 @@ TEST(AudioDeviceTest, AClipLoadedByNameReadsItsSamplesWhenFirstPlayed) {
     std::remove((dir + "/sounds/Tick.wav").c_str());
 }
 
+// Scenes loaded by the device tests: empty, the test makes what plays.
+class EmptyScenes : public eng::SceneProvider {
+public:
+    bool buildScene(eng::World&, int, std::vector<std::unique_ptr<eng::GameObject>>&, std::string&) override {
+        return true;
+    }
+    std::unique_ptr<eng::GameObject> buildTemplate(eng::World&, const eng::TemplateRef&, std::string& error) override {
+        error = "no templates";
+        return nullptr;
+    }
+    int sceneCount() const override { return 2; }
+};
+
+TEST(AudioDeviceTest, ASceneLoadGivesBackTheLastScenesClipsButNotWhatSounds) {
+    std::string dir = testing::TempDir() + "/keycard_clips_loads";
+    std::string cmd = "mkdir -p " + dir + "/sounds";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    eng::AudioClip made;
+    made.sampleRate = 22050;
+    for (int i = 0; i < 2205; ++i) made.samples.push_back(int16_t(7 * i - 5000));
+    for (const char* name : {"Step", "Music"}) {
+        auto bytes = made.toWav();
+        std::ofstream(dir + "/sounds/" + name + ".wav", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    eng::World w;
+    EmptyScenes scenes;
+    w.setSceneProvider(&scenes);
+    w.assets().setDataDir(dir);
+    eng::AudioSystem* sys = eng::installAudio(w);
+    if (!sys->openDevice()) GTEST_SKIP() << "no audio device, not even the dummy one";
+    std::string error;
+    auto* step = w.assets().get<eng::AudioClip>("Step", error);
+    auto* music = w.assets().get<eng::AudioClip>("Music", error);
+    ASSERT_TRUE(step && music) << error;
+    // The map's footstep has played and ended; the music, kept across
+    // loads, plays on through the load.
+    auto* feet = w.createObject("Feet")->addComponent<eng::AudioSource>();
+    feet->setClip(step);
+    feet->play();
+    eng::GameObject* keeper = w.createObject("Music");
+    auto* band = keeper->addComponent<eng::AudioSource>();
+    band->setClip(music);
+    band->loop = true;
+    band->play();
+    w.keepAcrossLoads(keeper);
+    for (int i = 0; i < 20; ++i) w.step(1.0 / 60);
+    EXPECT_EQ(sys->clipsOnDevice(), 2u);
+
+    ASSERT_TRUE(w.loadSceneNow(1, error)) << error;
+    for (int i = 0; i < 70; ++i) w.step(1.0 / 60);
+    EXPECT_EQ(sys->clipsOnDevice(), 1u);
+    EXPECT_NE(music->deviceChunk, nullptr);
+    EXPECT_EQ(step->deviceChunk, nullptr);
+    EXPECT_TRUE(band->isPlaying());
+    EXPECT_NEAR(step->length(), 0.1, 1e-9);
+
+    // The first map again: its footstep reads its file again and sounds the same.
+    ASSERT_TRUE(w.loadSceneNow(0, error)) << error;
+    feet = w.createObject("Feet")->addComponent<eng::AudioSource>();
+    feet->setClip(step);
+    feet->play();
+    for (int i = 0; i < 3; ++i) w.step(1.0 / 60);
+    EXPECT_GE(feet->mainChannel, 0);
+    const auto* chunk = static_cast<const Mix_Chunk*>(step->deviceChunk);
+    ASSERT_NE(chunk, nullptr);
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    if (rate == made.sampleRate && format == AUDIO_S16SYS) {
+        EXPECT_EQ(reinterpret_cast<const int16_t*>(chunk->abuf)[1000 * size_t(channels)], made.samples[1000]);
+    }
+    sys->closeDevice();
+    for (const char* name : {"Step", "Music"}) std::remove((dir + "/sounds/" + name + ".wav").c_str());
+}
+
 TEST(AudioDeviceTest, AClipTheDeviceHoldsPlaysAgainAndComesBackWholeWhenItCloses) {
     eng::World w;
     eng::AudioSystem* sys = eng::installAudio(w);

@@ -271,7 +271,8 @@ TEST_F(RenderPixelTest, ASceneLoadGivesBackTheLastScenesTexturesAndTheyComeBackW
     EmptyScenes scenes;
     world->setSceneProvider(&scenes);
     const std::vector<uint8_t> first = pixels;
-    // A box kept across loads, drawn all along: its texture is never given back.
+    // A box kept across loads, drawn all along: its texture is made again
+    // for the next scene's first frame and stays.
     std::string error;
     Texture* kept = world->assets().get<Texture>("Noise", error);
     ASSERT_NE(kept, nullptr) << error;
