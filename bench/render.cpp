@@ -234,12 +234,20 @@ void gameMapFrames(benchmark::State& state, bool busiest) {
     // The process's processor time a frame, software GL's drawing threads
     // with the main one: steadier than the wall clock on a busy machine, and
     // with two cores the frame cannot be shorter than half of it.
-    timespec cpu0{}, cpu1{};
+    // The main thread's own share (the game, the renderer's side and the
+    // driver's vertex stage, which run on it) apart from the drawing threads'.
+    timespec cpu0{}, cpu1{}, main0{}, main1{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu0);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &main0);
     for (auto _ : state) frame();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &main1);
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu1);
-    const double cpuMs = (static_cast<double>(cpu1.tv_sec - cpu0.tv_sec) * 1e3 + static_cast<double>(cpu1.tv_nsec - cpu0.tv_nsec) * 1e-6);
-    state.counters["allCpuMs"] = cpuMs / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    auto ms = [](const timespec& a, const timespec& b) {
+        return static_cast<double>(b.tv_sec - a.tv_sec) * 1e3 + static_cast<double>(b.tv_nsec - a.tv_nsec) * 1e-6;
+    };
+    const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["allCpuMs"] = ms(cpu0, cpu1) / frames;
+    state.counters["mainCpuMs"] = ms(main0, main1) / frames;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = window.renderer().stats().drawCalls;
     state.counters["instances"] = window.renderer().stats().meshInstances;

@@ -5,7 +5,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
 #include "platform/anim/Animator.h"
-#include "platform/nav/NavMeshSurface.h"
+#include "platform/nav/NavMeshGate.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 
@@ -15,12 +15,9 @@ void Sensor::onCollisionEnter(const eng::Collision& c) {
     eng::GameObject& glass = c.gameObject();
     if (!glass.compareTag(PreConsts::TAG_GLASSES)) return;
     if (AudioManager* a = AudioManager::ins.get()) a->PlayOther(PreConsts::AUDIO_BROKENGLASS);
-    if (auto* box = glass.getComponent<eng::BoxCollider>()) {
-        box->setEnabled(false);
-        // The whole glass cuts the walkable floor, so nothing walks through
-        // it; broken, the way through opens for the monsters too.
-        if (box->navigationStatic)
-            if (auto* surface = glass.getComponentInParent<eng::NavMeshSurface>()) surface->rebuild();
-    }
+    if (auto* box = glass.getComponent<eng::BoxCollider>()) box->setEnabled(false);
+    // The glass's floor is kept closed to the monsters while it stands:
+    // broken, the way through opens for them too, with no new mesh built.
+    if (auto* gate = glass.getComponent<eng::NavMeshGate>()) gate->setOpen(true);
     if (auto* anim = glass.getComponent<eng::Animator>()) anim->setEnabled(true);
 }

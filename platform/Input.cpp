@@ -38,6 +38,7 @@ const char* keyName(Key k) {
 void Input::pressKey(Key k) {
     if (k == Key::None || k == Key::Count) return;
     const size_t i = idx(k);
+    keysSettled_ = false;
     if (!rawHeld_[i]) pendingDown_[i] = true;
     tapUp_[i] = false;  // pressed again before the frame: one press, still held
     rawHeld_[i] = true;
@@ -47,6 +48,7 @@ void Input::releaseKey(Key k) {
     if (k == Key::None || k == Key::Count) return;
     const size_t i = idx(k);
     if (!rawHeld_[i]) return;
+    keysSettled_ = false;
     if (pendingDown_[i])
         tapUp_[i] = true;  // pressed since the last frame: down now, up next frame
     else
@@ -80,12 +82,18 @@ void Input::beginFrame() {
     // A key pressed and released between two frames still counts as down (and
     // held) for exactly one frame and up the next (the scenario runner's `key`
     // relies on it); a release then a new press gives both edges at once.
-    for (size_t i = 0; i < kKeys; ++i) {
-        down_[i] = pendingDown_[i];
-        up_[i] = pendingUp_[i] || carryUp_[i];
-        held_[i] = rawHeld_[i] || pendingDown_[i];
-        carryUp_[i] = tapUp_[i];
-        pendingDown_[i] = pendingUp_[i] = tapUp_[i] = false;
+    if (!keysSettled_) {
+        bool edges = false;
+        for (size_t i = 0; i < kKeys; ++i) {
+            down_[i] = pendingDown_[i];
+            up_[i] = pendingUp_[i] || carryUp_[i];
+            held_[i] = rawHeld_[i] || pendingDown_[i];
+            carryUp_[i] = tapUp_[i];
+            pendingDown_[i] = pendingUp_[i] = tapUp_[i] = false;
+            edges = edges || down_[i] || up_[i] || carryUp_[i];
+        }
+        // Edges last one frame: the frame after them works the keys again.
+        keysSettled_ = !edges;
     }
 
     // Touches that ended last frame disappear; the rest become stationary.

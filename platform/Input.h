@@ -80,6 +80,9 @@ private:
     // A key pressed and released between two frames: its up edge waits a frame.
     std::array<bool, kKeys> tapUp_{}, carryUp_{};
     std::array<bool, kKeys> rawHeld_{};
+    // No key pressed or released since the last frame began, and that frame
+    // has no edges: the next frame's key state is this one's, unworked.
+    bool keysSettled_ = true;
     std::vector<Touch> touches_;         // this frame's touches
     std::vector<Touch> rawTouches_;      // as fed, before the frame begins
     std::vector<PointerEvent> pending_;  // fed since last frame

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/Assert.h"
 #include "platform/GameObject.h"
 
 namespace eng {
@@ -21,7 +22,23 @@ void Transform::markDirty() {
     if (dirty_) return;
     dirty_ = true;
     ++version_;
+    for (TransformListener* l = listeners_; l; l = l->nextListener) l->moved();
     for (auto& c : owner_->children()) c->transform().markDirty();
+}
+
+void Transform::addListener(TransformListener& l) const {
+    ENG_ASSERT(l.nextListener == nullptr && listeners_ != &l, "a transform listener added twice");
+    l.nextListener = listeners_;
+    listeners_ = &l;
+}
+
+void Transform::removeListener(TransformListener& l) const {
+    for (TransformListener** p = &listeners_; *p; p = &(*p)->nextListener)
+        if (*p == &l) {
+            *p = l.nextListener;
+            l.nextListener = nullptr;
+            return;
+        }
 }
 
 void Transform::recompute() const {

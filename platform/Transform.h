@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/MathTypes.h"
 #include "platform/Ref.h"
@@ -13,6 +14,20 @@ struct Pose {
     Vec3 position{0, 0, 0};
     Quat rotation{1, 0, 0, 0};
     Vec3 scale{1, 1, 1};
+};
+
+// Hears when a transform's world pose goes out of date: it goes on its queue
+// once until the reader takes it off, so a reader of many transforms (the
+// physics step) visits only those that moved instead of asking each one.
+struct TransformListener {
+    TransformListener* nextListener = nullptr;
+    std::vector<TransformListener*>* queue = nullptr;
+    bool queued = false;
+    void moved() {
+        if (queued || !queue) return;
+        queued = true;
+        queue->push_back(this);
+    }
 };
 
 // Position, rotation and scale of a scene object relative to its parent.
@@ -94,6 +109,10 @@ public:
     // Changes each time the world values go out of date, so a reader that
     // noted it knows whether anything moved since (the physics step).
     uint32_t worldVersion() const { return version_; }
+    // `l` hears every time this transform's world values go out of date
+    // (a write to it or to one above it), until it is removed.
+    void addListener(TransformListener& l) const;
+    void removeListener(TransformListener& l) const;
 
 private:
     friend class GameObject;  // marks its transform when the parent changes
@@ -108,6 +127,7 @@ private:
     // (the physics step, for every collider) reads one cache line.
     mutable bool dirty_ = true;
     uint32_t version_ = 0;
+    mutable TransformListener* listeners_ = nullptr;  // hearing is not writing
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};

@@ -1,6 +1,7 @@
 #include "platform/World.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/Assert.h"
 #include "platform/anim/AnimationClip.h"
@@ -8,6 +9,11 @@
 #include "platform/TweenSystem.h"
 
 namespace eng {
+
+size_t World::nextSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
 
 World::World() : tweens_(std::make_unique<TweenSystem>(*this)) {
     frameList_.reserve(256);
@@ -382,6 +388,7 @@ bool World::doLoadScene(int index, std::string& error) {
     for (auto& [ref, active] : adopted)
         if (GameObject* o = ref.get(); o && active && !o->isDestroyPending()) o->setActive(true);
     activeScene_ = index;
+    ++sceneLoads_;
     return true;
 }
 

@@ -140,13 +140,18 @@ public:
     // Loads at once (start-up and tests); false with `error` on failure.
     bool loadSceneNow(int buildIndex, std::string& error);
     int activeSceneIndex() const { return activeScene_; }
+    // Scenes loaded so far (the same one loaded again counts again), so
+    // caches can tell that what the last scene used may be gone.
+    uint64_t sceneLoads() const { return sceneLoads_; }
     const std::string& lastSceneError() const { return lastSceneError_; }
 
     // ---- systems ----
     template <class T>
     T* system() const {
-        auto it = systemIndex_.find(std::type_index(typeid(T)));
-        return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+        // Asked for every frame by many components (PhysicsWorld::of): a
+        // slot per system type instead of a hash of its type.
+        const size_t slot = systemSlot<T>();
+        return slot < systemSlots_.size() ? static_cast<T*>(systemSlots_[slot]) : nullptr;
     }
     // Systems are added before play, outside the systems' hooks: while the
     // world walks its systems (any hook, a scene load's sceneUnloading
@@ -157,7 +162,7 @@ public:
         if (systemWalks_ != 0) return nullptr;
         auto s = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = s.get();
-        systemIndex_[std::type_index(typeid(T))] = raw;
+        setSystemSlot(systemSlot<T>(), raw);
         systems_.push_back(std::move(s));
         return raw;
     }
@@ -169,7 +174,7 @@ public:
         static_assert(std::is_base_of_v<I, T> && std::is_base_of_v<EngineSystem, I>);
         auto s = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = s.get();
-        systemIndex_[std::type_index(typeid(I))] = static_cast<I*>(raw);
+        setSystemSlot(systemSlot<I>(), static_cast<I*>(raw));
         systems_.push_back(std::move(s));
         return raw;
     }
@@ -223,10 +228,22 @@ private:
     std::vector<Ref<GameObject>> pendingDestroyObjects_;
     std::vector<Ref<Component>> pendingDestroyComponents_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
-    std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
+    // By the type asked for, in the order the types were first asked about.
+    std::vector<EngineSystem*> systemSlots_;
+    static size_t nextSystemSlot();
+    template <class T>
+    static size_t systemSlot() {
+        static const size_t slot = nextSystemSlot();
+        return slot;
+    }
+    void setSystemSlot(size_t slot, EngineSystem* s) {
+        if (systemSlots_.size() <= slot) systemSlots_.resize(slot + 1, nullptr);
+        systemSlots_[slot] = s;
+    }
     int systemWalks_ = 0;  // nested walks of systems_ under way
     SceneProvider* sceneProvider_ = nullptr;
     int activeScene_ = -1;
+    uint64_t sceneLoads_ = 0;
     int pendingScene_ = -1;
     std::string lastSceneError_;
     int screenWidth_ = 1280, screenHeight_ = 720;

@@ -13,6 +13,38 @@ namespace eng {
 namespace {
 
 constexpr unsigned short kWalkableFlag = 1;
+// A closed gate's polygons have no flags: the default query filter, the
+// crowd's among them, skips them.
+constexpr unsigned short kClosedFlags = 0;
+
+unsigned char gateArea(size_t gate) { return static_cast<unsigned char>(gate + 1); }
+
+// The outline round `points` seen from above, counter-clockwise in (x, z) as
+// Recast's polygon offset wants it (interior on the left), at height `y`, as
+// (x, y, z) triples; fewer than three corners when the points have no area.
+std::vector<float> outlineFromAbove(const std::vector<Vec3>& points, float y) {
+    std::vector<glm::vec2> p;
+    p.reserve(points.size());
+    for (const Vec3& v : points) p.emplace_back(v.x, v.z);
+    std::sort(p.begin(), p.end(), [](const glm::vec2& a, const glm::vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto turn = [](const glm::vec2& o, const glm::vec2& a, const glm::vec2& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    // Andrew's monotone chain: the lower side, then the upper.
+    std::vector<glm::vec2> hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const size_t start = hull.size();
+        for (size_t k = 0; k < p.size(); ++k) {
+            const glm::vec2& v = pass == 0 ? p[k] : p[p.size() - 1 - k];
+            while (hull.size() >= start + 2 && turn(hull[hull.size() - 2], hull.back(), v) <= 1e-6f) hull.pop_back();
+            hull.push_back(v);
+        }
+        hull.pop_back();
+    }
+    std::vector<float> out;
+    for (const glm::vec2& v : hull) out.insert(out.end(), {v.x, y, v.y});
+    return out;
+}
 
 // Frees the build's intermediate data whatever way the build ends.
 struct BuildData {
@@ -44,7 +76,7 @@ void NavMesh::clear() {
 }
 
 bool NavMesh::build(const std::vector<Vec3>& vertices, const std::vector<int32_t>& triangles,
-                    const NavMeshSettings& s, std::string& error) {
+                    const NavMeshSettings& s, std::string& error, const std::vector<NavGate>& gates) {
     clear();
     settings_ = s;
     const int nv = static_cast<int>(vertices.size());
@@ -60,6 +92,10 @@ bool NavMesh::build(const std::vector<Vec3>& vertices, const std::vector<int32_t
         }
     if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0) {
         error = "cell sizes and agent height must be above zero";
+        return false;
+    }
+    if (gates.size() > size_t(kMaxGates)) {
+        error = std::to_string(gates.size()) + " gates, more than the " + std::to_string(kMaxGates) + " a mesh holds";
         return false;
     }
     const float* verts = &vertices[0].x;
@@ -111,8 +147,31 @@ bool NavMesh::build(const std::vector<Vec3>& vertices, const std::vector<int32_t
     }
     rcFreeHeightField(d.hf);
     d.hf = nullptr;
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *d.chf) || !rcBuildDistanceField(&ctx, *d.chf) ||
-        !rcBuildRegions(&ctx, *d.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *d.chf)) {
+        error = "could not build regions";
+        return false;
+    }
+    // A gate's floor reaches as far round it as a wall there would keep an
+    // agent (and at least a cell, so that a thin pane still cuts the floor
+    // while it is closed); regions, and so polygons, never span two areas.
+    const float grow = std::max(s.agentRadius, s.cellSize);
+    for (size_t g = 0; g < gates.size(); ++g) {
+        const std::vector<Vec3>& pts = gates[g].points;
+        if (pts.empty()) continue;
+        float lo = pts[0].y, hi = pts[0].y;
+        for (const Vec3& v : pts) {
+            lo = std::min(lo, v.y);
+            hi = std::max(hi, v.y);
+        }
+        const std::vector<float> outline = outlineFromAbove(pts, lo);
+        const int n = static_cast<int>(outline.size() / 3);
+        if (n < 3) continue;
+        std::vector<float> grown(static_cast<size_t>(n) * 2 * 3 + 3 * 8);
+        const int ng = rcOffsetPoly(outline.data(), n, grow, grown.data(), static_cast<int>(grown.size() / 3));
+        if (ng < 3) continue;
+        rcMarkConvexPolyArea(&ctx, grown.data(), ng, lo - std::max(0.0f, s.maxClimb) - cfg.ch, hi, gateArea(g), *d.chf);
+    }
+    if (!rcBuildDistanceField(&ctx, *d.chf) || !rcBuildRegions(&ctx, *d.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
         error = "could not build regions";
         return false;
     }
@@ -138,8 +197,10 @@ bool NavMesh::build(const std::vector<Vec3>& vertices, const std::vector<int32_t
     }
     // The default query filter skips polygons without flags.
     for (int i = 0; i < d.pmesh->npolys; ++i) {
-        if (d.pmesh->areas[i] == RC_WALKABLE_AREA) d.pmesh->areas[i] = 0;
-        d.pmesh->flags[i] = kWalkableFlag;
+        unsigned char& area = d.pmesh->areas[i];
+        if (area == RC_WALKABLE_AREA) area = 0;
+        const bool closed = area > 0 && area <= gates.size() && !gates[area - 1u].open;
+        d.pmesh->flags[i] = closed ? kClosedFlags : kWalkableFlag;
     }
 
     dtNavMeshCreateParams params{};
@@ -186,6 +247,37 @@ bool NavMesh::build(const std::vector<Vec3>& vertices, const std::vector<int32_t
     boundsMin_ = Vec3(d.pmesh->bmin[0], d.pmesh->bmin[1], d.pmesh->bmin[2]);
     boundsMax_ = Vec3(d.pmesh->bmax[0], d.pmesh->bmax[1], d.pmesh->bmax[2]);
     return true;
+}
+
+bool NavMesh::setGateOpen(int gate, bool open) {
+    if (!mesh_ || gate < 0 || gate >= kMaxGates) return false;
+    const unsigned char area = gateArea(size_t(gate));
+    bool any = false;
+    const dtNavMesh& m = *mesh_;
+    for (int t = 0; t < m.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = m.getTile(t);
+        if (!tile || !tile->header) continue;
+        const dtPolyRef base = m.getPolyRefBase(tile);
+        for (int i = 0; i < tile->header->polyCount; ++i) {
+            if (tile->polys[i].getArea() != area) continue;
+            mesh_->setPolyFlags(base | dtPolyRef(i), open ? kWalkableFlag : kClosedFlags);
+            any = true;
+        }
+    }
+    return any;
+}
+
+int NavMesh::gatePolygonCount(int gate) const {
+    if (!mesh_ || gate < 0 || gate >= kMaxGates) return 0;
+    const unsigned char area = gateArea(size_t(gate));
+    int n = 0;
+    const dtNavMesh& m = *mesh_;
+    for (int t = 0; t < m.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = m.getTile(t);
+        if (!tile || !tile->header) continue;
+        for (int i = 0; i < tile->header->polyCount; ++i) n += tile->polys[i].getArea() == area;
+    }
+    return n;
 }
 
 bool NavMesh::nearestPoint(const Vec3& p, Vec3& out, const Vec3& extent) const {
@@ -239,15 +331,22 @@ void NavMesh::boundaryEdges(std::vector<NavEdge>& out) const {
         if (!tile || !tile->header) continue;
         for (int i = 0; i < tile->header->polyCount; ++i) {
             const dtPoly& p = tile->polys[i];
-            if (p.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+            if (p.getType() == DT_POLYTYPE_OFFMESH_CONNECTION || p.flags == kClosedFlags) continue;
             for (int j = 0; j < p.vertCount; ++j) {
+                // A side is open where no walkable polygon lies beyond it: a
+                // closed gate's floor counts as none.
                 bool open = p.neis[j] == 0;
                 if (p.neis[j] & DT_EXT_LINK) {
-                    // A side on the tile's border is open only if no
-                    // neighbouring tile was linked to it.
                     open = true;
-                    for (unsigned k = p.firstLink; k != DT_NULL_LINK; k = tile->links[k].next)
-                        if (tile->links[k].edge == j) open = false;
+                    for (unsigned k = p.firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+                        if (tile->links[k].edge != j) continue;
+                        const dtMeshTile* nt = nullptr;
+                        const dtPoly* np = nullptr;
+                        m.getTileAndPolyByRefUnsafe(tile->links[k].ref, &nt, &np);
+                        if (np->flags != kClosedFlags) open = false;
+                    }
+                } else if (!open) {
+                    open = tile->polys[p.neis[j] - 1].flags == kClosedFlags;
                 }
                 if (!open) continue;
                 const float* a = &tile->verts[p.verts[j] * 3];

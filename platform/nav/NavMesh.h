@@ -40,6 +40,16 @@ struct NavEdge {
     Vec3 b{0, 0, 0};
 };
 
+// A stretch of floor the mesh keeps as polygons of their own, so that it can be
+// closed to every walk and opened again without building anew (a pane of glass
+// across a corridor, until it breaks): the floor seen from above inside the
+// outline round `points` (grown by the agent's radius, as a wall there would
+// be), between the lowest and highest of them.
+struct NavGate {
+    std::vector<Vec3> points;
+    bool open = false;
+};
+
 // A walkable surface built from triangles, with point and path queries.
 // Triangles that face up (cross(v1 - v0, v2 - v0) pointing to +Y) and are
 // flatter than maxSlope are walkable; every triangle blocks.
@@ -50,9 +60,13 @@ public:
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
 
+    // The most gates one mesh holds.
+    static constexpr int kMaxGates = 62;
+
     // Replaces the mesh. False with `error` (and an empty mesh) on failure.
+    // Gate i's floor is polygons of area i + 1, walked only while it is open.
     bool build(const std::vector<Vec3>& vertices, const std::vector<int32_t>& triangles,
-               const NavMeshSettings& settings, std::string& error);
+               const NavMeshSettings& settings, std::string& error, const std::vector<NavGate>& gates = {});
     void clear();
     bool valid() const { return query_ != nullptr; }
     const NavMeshSettings& settings() const { return settings_; }
@@ -66,8 +80,15 @@ public:
     // `partial` is set. False when either end is off the mesh.
     bool findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners, bool* partial = nullptr) const;
 
-    // Every boundary edge of the mesh, appended to `out` (empty when there is
-    // no mesh). The edges close into loops: the outline and any holes.
+    // Opens or closes gate `gate`'s floor to every query and agent. False when
+    // the mesh has no polygons of that gate.
+    bool setGateOpen(int gate, bool open);
+    // Polygons of gate `gate` in the mesh (0 when it made none).
+    int gatePolygonCount(int gate) const;
+
+    // Every boundary edge of the walkable mesh (closed gates left out),
+    // appended to `out` (empty when there is no mesh). The edges close into
+    // loops: the outline and any holes.
     void boundaryEdges(std::vector<NavEdge>& out) const;
 
     // The point inside the mesh's bounds nearest `p`: where to start looking

@@ -13,6 +13,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshGate.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
@@ -69,18 +70,23 @@ bool movesOnItsOwn(const GameObject& o) {
     return false;
 }
 
-// A collider as an oriented box (spheres and capsules by their local bounds),
-// faces wound outward.
-void addBox(const Collider& c, std::vector<Vec3>& verts, std::vector<int32_t>& tris) {
+// The eight corners of a collider's box in the world (spheres and capsules by
+// their local bounds), appended to `out`.
+void addCorners(const Collider& c, std::vector<Vec3>& out) {
     const Vec3 half = c.localHalfExtents();
     const Mat4 m = c.transform().localToWorld();
-    const int32_t base = static_cast<int32_t>(verts.size());
     for (int i = 0; i < 8; ++i) {
         const Vec3 corner =
             c.center + Vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
-        verts.push_back(Vec3(m * Vec4(corner, 1)));
+        out.push_back(Vec3(m * Vec4(corner, 1)));
     }
-    const Vec3 mid = Vec3(m * Vec4(c.center, 1));
+}
+
+// A collider as an oriented box, faces wound outward.
+void addBox(const Collider& c, std::vector<Vec3>& verts, std::vector<int32_t>& tris) {
+    const int32_t base = static_cast<int32_t>(verts.size());
+    addCorners(c, verts);
+    const Vec3 mid = Vec3(c.transform().localToWorld() * Vec4(c.center, 1));
     // Each face: the four corners with one bit fixed, in a ring.
     static const int faces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
     for (auto& f : faces) {
@@ -102,6 +108,9 @@ struct NavigationImpl {
     Ref<NavMeshSurface> pendingSurface;
     std::vector<Vec3> verts;
     std::vector<int32_t> tris;
+    // The gates of the mesh built from a map, by their number in it.
+    std::vector<Ref<NavMeshGate>> gates;
+    uint32_t builds = 0;
     dtQueryFilter filter;
     uint32_t ticks = 0;
     // Where each crowd slot's destination was when its plan was asked for.
@@ -113,6 +122,11 @@ struct NavigationImpl {
 
     void findParts();
     int partOf(dtPolyRef ref) const;
+    // The filter's test of a polygon's flags (the library's own test is not
+    // inline in every build of it).
+    bool passes(const dtPoly& p) const {
+        return (p.flags & filter.getIncludeFlags()) != 0 && (p.flags & filter.getExcludeFlags()) == 0;
+    }
 
     ~NavigationImpl() { dtFreeCrowd(crowd); }
 };
@@ -146,6 +160,11 @@ void NavigationImpl::findParts() {
                     const dtPolyRef to = ctile->links[k].ref;
                     const unsigned nt = m->decodePolyIdTile(to), np = m->decodePolyIdPoly(to);
                     if (nt >= tileBase.size()) continue;
+                    // A closed gate parts the floor on either side of it.
+                    const dtMeshTile* ntile = nullptr;
+                    const dtPoly* npoly = nullptr;
+                    m->getTileAndPolyByRefUnsafe(to, &ntile, &npoly);
+                    if (!passes(*npoly) || !passes(ctile->polys[cp])) continue;
                     int& part = parts[size_t(tileBase[nt]) + np];
                     if (part >= 0) continue;
                     part = next;
@@ -183,6 +202,7 @@ Navigation& Navigation::of(World& world) {
 NavMesh& Navigation::mesh() { return impl_->mesh; }
 bool Navigation::hasMesh() const { return impl_->mesh.valid(); }
 size_t Navigation::agentCount() const { return impl_->agents.size(); }
+uint32_t Navigation::buildCount() const { return impl_->builds; }
 
 // ---- building ------------------------------------------------------------------
 
@@ -190,24 +210,48 @@ bool Navigation::buildFrom(GameObject& root, const NavMeshSettings& settings, La
     auto& im = *impl_;
     im.verts.clear();
     im.tris.clear();
+    std::vector<NavMeshGate*> found;
+    root.getComponentsInChildren<NavMeshGate>(found);
+    std::erase_if(found, [](const NavMeshGate* g) { return !g->enabled(); });
+    if (found.size() > size_t(NavMesh::kMaxGates)) {
+        Log::warning("\"" + root.path() + "\": " + std::to_string(found.size()) + " navigation gates; the first " +
+                     std::to_string(NavMesh::kMaxGates) + " are kept");
+        found.resize(size_t(NavMesh::kMaxGates));
+    }
+    std::vector<NavGate> gates(found.size());
     std::vector<Collider*> colliders;
+    for (size_t i = 0; i < found.size(); ++i) {
+        gates[i].open = found[i]->open;
+        colliders.clear();
+        found[i]->gameObject().getComponents<Collider>(colliders);
+        for (const Collider* c : colliders)
+            if (!c->isTrigger) addCorners(*c, gates[i].points);
+        if (gates[i].points.empty())
+            Log::warning("\"" + found[i]->gameObject().path() + "\": navigation gate without a solid collider");
+    }
+    colliders.clear();
     root.getComponentsInChildren<Collider>(colliders);
     for (Collider* c : colliders) {
         if (!c->enabled() || c->isTrigger || !c->navigationStatic) continue;
         if (!maskHasLayer(mask, c->gameObject().layer())) continue;
         if (movesOnItsOwn(c->gameObject())) continue;
+        if (std::find(found.begin(), found.end(), c->gameObject().getComponent<NavMeshGate>()) != found.end()) continue;
         addBox(*c, im.verts, im.tris);
     }
-    return buildFrom(im.verts, im.tris, settings, error);
+    if (!buildFrom(im.verts, im.tris, settings, error, gates)) return false;
+    im.gates.assign(found.begin(), found.end());
+    return true;
 }
 
 bool Navigation::buildFrom(const std::vector<Vec3>& vertices, const std::vector<int32_t>& triangles,
-                           const NavMeshSettings& settings, std::string& error) {
+                           const NavMeshSettings& settings, std::string& error, const std::vector<NavGate>& gates) {
     auto& im = *impl_;
     for (NavMeshAgent* a : im.agents) unplace(*a);
     dtFreeCrowd(im.crowd);
     im.crowd = nullptr;
-    if (!im.mesh.build(vertices, triangles, settings, error)) return false;
+    im.gates.clear();
+    ++im.builds;
+    if (!im.mesh.build(vertices, triangles, settings, error, gates)) return false;
     im.crowd = dtAllocCrowd();
     if (!im.crowd || !im.crowd->init(kMaxAgents, kMaxAgentRadius, im.mesh.detourMesh())) {
         dtFreeCrowd(im.crowd);
@@ -237,7 +281,26 @@ void Navigation::clearMesh() {
     dtFreeCrowd(im.crowd);
     im.crowd = nullptr;
     im.mesh.clear();
+    im.gates.clear();
     im.activeSurface = nullptr;
+}
+
+void Navigation::gateChanged(NavMeshGate& g) {
+    auto& im = *impl_;
+    const auto it = std::find(im.gates.begin(), im.gates.end(), &g);
+    if (it == im.gates.end()) return;
+    if (!im.mesh.setGateOpen(static_cast<int>(it - im.gates.begin()), g.open)) return;
+    im.findParts();
+    if (!im.crowd) return;
+    // Every plan was made for the floor as it was: the crowd drops a path
+    // through polygons now closed by itself, but one that ended short of an
+    // opened gate would wait for its next look; each agent with somewhere to
+    // go plans again now, from where it stands.
+    for (NavMeshAgent* a : im.agents) {
+        if (a->crowdIndex_ < 0 || !a->hasDestination_) continue;
+        im.crowd->resetMoveTarget(a->crowdIndex_);
+        a->destinationPending_ = true;
+    }
 }
 
 void Navigation::requestBuild(NavMeshSurface& s) {

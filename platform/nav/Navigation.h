@@ -10,6 +10,7 @@
 namespace eng {
 
 class NavMeshAgent;
+class NavMeshGate;
 class NavMeshSurface;
 struct NavigationImpl;
 
@@ -31,19 +32,24 @@ public:
     bool hasMesh() const;
     // Builds the mesh from the solid, navigation-static colliders of `root` and
     // its active descendants on the layers of `mask`. Colliders that move with
-    // a rigid body, a character controller or an agent are left out. Agents are
-    // put on the new mesh.
+    // a rigid body, a character controller or an agent are left out, and so
+    // are those of an enabled NavMeshGate, whose floor becomes the gate's.
+    // Agents are put on the new mesh.
     bool buildFrom(GameObject& root, const NavMeshSettings& settings, LayerMask mask, std::string& error);
     // Builds from raw triangles (tests, tools).
     bool buildFrom(const std::vector<Vec3>& vertices, const std::vector<int32_t>& triangles,
-                   const NavMeshSettings& settings, std::string& error);
+                   const NavMeshSettings& settings, std::string& error, const std::vector<NavGate>& gates = {});
     void clearMesh();
+    // Meshes built so far (a gate opening builds none).
+    uint32_t buildCount() const;
 
     // ---- for the components ----
     void add(NavMeshAgent& a);
     void remove(NavMeshAgent& a);
     void requestBuild(NavMeshSurface& s);
     void surfaceGone(NavMeshSurface& s);
+    // The gate opened or closed: its floor follows, and agents plan again.
+    void gateChanged(NavMeshGate& g);
     // Agent operations, called through NavMeshAgent.
     bool setDestination(NavMeshAgent& a, const Vec3& target);
     bool warp(NavMeshAgent& a, const Vec3& position);

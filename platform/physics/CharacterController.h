@@ -15,9 +15,12 @@ enum CollisionFlags : uint32_t {
 
 // An upright capsule moved by scripts with collision: `move` sweeps it through
 // solid colliders and slides along what it hits, climbs ledges up to
-// `stepOffset`, and treats slopes steeper than `slopeLimit` as walls. It is a
-// collider itself, so it enters triggers like any body, and colliders on its
-// own object (and below it) never block it. Gravity is the caller's job.
+// `stepOffset`, and treats slopes steeper than `slopeLimit` as walls. A body
+// the simulation moves (a rigid body, not kinematic) is never stepped onto:
+// the touch is the contact's to answer (a kick), and a walk that keeps
+// pressing on it pushes it on at the walk's pace. It is a collider
+// itself, so it enters triggers like any body, and colliders on its own object
+// (and below it) never block it. Gravity is the caller's job.
 class CharacterController : public Collider {
     ENG_COMPONENT(CharacterController)
 public:
@@ -52,6 +55,9 @@ public:
     Vec3 velocity() const { return velocity_; }
 
 private:
+    friend class PhysicsWorld;
+    // The body the last walking move pressed against (its physics id; 0: none).
+    uint32_t pressing_ = 0;
     bool grounded_ = false;
     uint32_t flags_ = kCollidedNone;
     Vec3 velocity_{0, 0, 0};

@@ -24,7 +24,8 @@ enum class BodyKind : uint8_t {
     Dynamic,  // a rigid body's shape; the simulation moves the object
 };
 
-struct PhysicsBody {
+// Queued on the world's list of moved bodies by its transform when that moves.
+struct PhysicsBody : TransformListener {
     Collider* collider = nullptr;
     const Transform* transform = nullptr;  // the collider's, for the step's look at what moved
     Rigidbody* rigidbody = nullptr;  // set for Dynamic
@@ -44,8 +45,7 @@ struct PhysicsBody {
     float params[3] = {0, 0, 0};
     Vec3 center{0, 0, 0};
     Pose pose;  // of the object, as the world last saw it
-    uint32_t poseVersion = 0;  // the transform's world version when `pose` was taken
-    bool poseTaken = false;
+    bool rebuilding = false;  // its shape changed: made again at the end of the step's look
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody for Dynamic
 };

@@ -135,6 +135,8 @@ struct PhysicsWorldImpl {
     std::vector<Event> events, dispatching;
     std::vector<Ref<Component>> receivers;
     std::vector<PhysicsBody*> rebuild, promote;
+    // The bodies whose transform went out of date since the step last looked.
+    std::vector<TransformListener*> moved;
     std::vector<ControllerObstacle> obstacles;
     std::vector<btCollisionObject*> queryObjects;
 
@@ -171,6 +173,7 @@ PhysicsWorld::~PhysicsWorld() {
     // Colliders outliving their world (torn down after it) must not call back.
     for (PhysicsBody* b : impl_->bodies) {
         impl_->world.removeCollisionObject(b->object.get());
+        b->transform->removeListener(*b);
         b->collider->body_ = nullptr;
         b->collider->physics_ = nullptr;
         if (b->rigidbody && b->rigidbody->body_ == b) b->rigidbody->body_ = nullptr;
@@ -297,6 +300,11 @@ void PhysicsWorld::add(Collider& c) {
     if (PhysicsBody* sibling = siblingBody(c)) b->ownerId = sibling->ownerId;
     b->index = impl_->bodies.size();
     b->pose = worldPose(c.transform());
+    // Heard of again only once the transform is written after this look.
+    b->queue = &impl_->moved;
+    c.transform().addListener(*b);
+    // Every body sits on the list once at most, so it never grows in a step.
+    if (impl_->moved.capacity() < impl_->bodies.size() + 1) impl_->moved.reserve(2 * (impl_->bodies.size() + 1));
     snapshotParams(*b);
     b->shape = makeShape(c, b->pose.scale);
 
@@ -452,6 +460,8 @@ void PhysicsWorld::remove(Collider& c) {
         b->rigidbody->hasPendingVelocity_ = true;
         b->rigidbody->body_ = nullptr;
     }
+    b->transform->removeListener(*b);
+    if (b->queued) im.moved.erase(std::find(im.moved.begin(), im.moved.end(), static_cast<TransformListener*>(b)));
     const size_t idx = b->index;
     im.bodies[idx] = im.bodies.back();
     im.bodies[idx]->index = idx;
@@ -528,38 +538,38 @@ void PhysicsWorld::syncAll() {
     im.rebuild.clear();
     im.promote.clear();
     const size_t n = im.bodies.size();
+    // A script may resize or switch any collider between two steps: its
+    // sizes are looked at every step. Where it stands is looked at only for
+    // the bodies whose transform said it moved.
     for (size_t i = 0; i < n; ++i) {
-        // Most bodies stood still: the look at each is a few reads of its
-        // collider and transform, spread over the heap, so ask for those of
-        // the bodies a little ahead while this one is looked at.
+        // The look at each is a few reads of the body and its collider,
+        // spread over the heap: ask for those of the bodies a little ahead.
         if (i + 8 < n) {
             const char* ahead = reinterpret_cast<const char*>(im.bodies[i + 8]);
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
-            __builtin_prefetch(ahead + 128);
         }
         if (i + 4 < n) {
-            // A collider's shape sizes lie past its first cache line.
             const char* c = reinterpret_cast<const char*>(im.bodies[i + 4]->collider);
             __builtin_prefetch(c);
             __builtin_prefetch(c + 64);
-            __builtin_prefetch(im.bodies[i + 4]->transform);
         }
         PhysicsBody* b = im.bodies[i];
         if (paramsChanged(*b)) {
+            b->rebuilding = true;
             im.rebuild.push_back(b);
             continue;
         }
         if (b->kind == BodyKind::Dynamic) refreshBodyState(*b);
-        // Nothing on the way up to the root was written since the last look.
-        const Transform& t = *b->transform;
-        const uint32_t version = t.worldVersion();
-        if (b->poseTaken && version == b->poseVersion && !t.worldDirty()) continue;
-        const Pose p = worldPose(t);
-        b->poseVersion = version;
-        b->poseTaken = true;
+    }
+    for (TransformListener* l : im.moved) {
+        PhysicsBody* b = static_cast<PhysicsBody*>(l);
+        b->queued = false;
+        if (b->rebuilding) continue;
+        const Pose p = worldPose(*b->transform);
         const bool moved = p.position != b->pose.position || p.rotation != b->pose.rotation;
         if (p.scale != b->pose.scale) {
+            b->rebuilding = true;
             im.rebuild.push_back(b);
             continue;
         }
@@ -575,6 +585,7 @@ void PhysicsWorld::syncAll() {
         im.world.updateSingleAabb(b->object.get());
         if (b->kind == BodyKind::Static) im.promote.push_back(b);
     }
+    im.moved.clear();
     for (PhysicsBody* b : im.promote) {
         if (!b) continue;
         // Something moves it: from now on it is no longer static geometry.
@@ -1126,7 +1137,10 @@ uint32_t PhysicsWorld::moveController(CharacterController& cc, const Vec3& displ
     auto place = [&](const Vec3& p) {
         b->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(p)));
     };
-    auto sweep = [&](const Vec3& from, const Vec3& dir, float dist, Vec3& normal) -> float {
+    // The distance to the first thing in the way (-1: none), its normal and,
+    // when asked for, the thing.
+    auto sweep = [&](const Vec3& from, const Vec3& dir, float dist, Vec3& normal,
+                     const btCollisionObject** hit = nullptr) -> float {
         if (dist <= 1e-6f) return -1;
         float best = -1;
         std::optional<SweepCallback> general;
@@ -1147,6 +1161,7 @@ uint32_t PhysicsWorld::moveController(CharacterController& cc, const Vec3& displ
             if (t >= 0 && (best < 0 || t < best)) {
                 best = t;
                 normal = n;
+                if (hit) *hit = o.object;
             }
         }
         if (general) {
@@ -1155,6 +1170,7 @@ uint32_t PhysicsWorld::moveController(CharacterController& cc, const Vec3& displ
                 if (best < 0 || t < best) {
                     best = t;
                     normal = glm::normalize(toVec(general->m_hitNormalWorld));
+                    if (hit) *hit = general->m_hitCollisionObject;
                 }
             }
         }
@@ -1192,73 +1208,112 @@ uint32_t PhysicsWorld::moveController(CharacterController& cc, const Vec3& displ
     }
     if (glm::length(pos - gatheredAt) > kMargin * 0.5f) gather(pos);
 
+    // A step that would end on a body the simulation moves (a ball, a crate)
+    // is not taken, and the move is made again at the height it started
+    // from: such a body is pushed, not climbed, or walking into a ball would
+    // carry the player up onto it, a step each frame. The first touch is left
+    // to the contact (a kicked prop answers it); one the walk keeps pressing
+    // on is pushed on at the walk's pace, so that it gives way.
+    const auto movable = [](const PhysicsBody* hb) {
+        return hb && hb->kind == BodyKind::Dynamic && !hb->kinematic;
+    };
+    const Vec3 start = pos;
     uint32_t flags = kCollidedNone;
     Vec3 n(0, 1, 0);
+    PhysicsBody* pushed = nullptr;
+    Vec3 pushAway(0);
+    for (float stepNow = stepUp;; stepNow = 0) {
+        pos = start;
+        flags = kCollidedNone;
+        grounded = false;
+        pushed = nullptr;
 
-    // 1. Up: the requested rise, plus the step height while walking.
-    float stepped = 0;
-    const float rise = up + stepUp;
-    if (rise > 0) {
-        float d = sweep(pos, kUp, rise, n);
-        if (d >= 0) {
-            d = std::max(0.0f, d - skin);
-            if (d < up) flags |= kCollidedAbove;
-        } else {
-            d = rise;
-        }
-        pos.y += d;
-        stepped = std::max(0.0f, d - up);
-    }
-
-    // 2. Across, sliding along what we hit; steep slopes act as walls.
-    Vec3 remaining = horizontal;
-    for (int it = 0; it < 4 && walking; ++it) {
-        const float len = glm::length(remaining);
-        if (len < 1e-6f) break;
-        const Vec3 dir = remaining / len;
-        float d = sweep(pos, dir, len, n);
-        if (d < 0) {
-            pos += remaining;
-            break;
-        }
-        pos += dir * std::max(0.0f, d - skin);
-        flags |= n.y > 0.7f ? kCollidedBelow : n.y < -0.7f ? kCollidedAbove : kCollidedSides;
-        Vec3 wall = n;
-        if (wall.y < cosSlope) {
-            wall.y = 0;
-            const float wl = glm::length(wall);
-            if (wl < 1e-4f) break;
-            wall /= wl;
-        }
-        remaining = dir * (len - d);
-        remaining -= wall * glm::dot(remaining, wall);
-        if (glm::dot(remaining, horizontal) <= 0) break;
-    }
-
-    // 3. Down: back by the step taken and on by the requested fall. Where it
-    // lands is the ground the move reports.
-    const float drop = stepped + down;
-    if (drop > 0) {
-        float d = sweep(pos, -kUp, drop, n);
-        if (d < 0) {
-            pos.y -= drop;
-        } else {
-            pos.y -= std::max(0.0f, d - skin);
-            flags |= kCollidedBelow;
-            if (n.y >= cosSlope) {
-                grounded = true;
+        // 1. Up: the requested rise, plus the step height while walking.
+        float stepped = 0;
+        const float rise = up + stepNow;
+        if (rise > 0) {
+            float d = sweep(pos, kUp, rise, n);
+            if (d >= 0) {
+                d = std::max(0.0f, d - skin);
+                if (d < up) flags |= kCollidedAbove;
             } else {
-                // Too steep to stand on: slide down it with what is left.
-                Vec3 slide = Vec3(0, -(drop - d), 0);
-                slide -= n * glm::dot(slide, n);
-                const float sl = glm::length(slide);
-                if (sl > 1e-5f) {
-                    Vec3 n2;
-                    const float d2 = sweep(pos, slide / sl, sl, n2);
-                    pos += (slide / sl) * (d2 < 0 ? sl : std::max(0.0f, d2 - skin));
+                d = rise;
+            }
+            pos.y += d;
+            stepped = std::max(0.0f, d - up);
+        }
+
+        // 2. Across, sliding along what we hit; steep slopes act as walls.
+        Vec3 remaining = horizontal;
+        for (int it = 0; it < 4 && walking; ++it) {
+            const float len = glm::length(remaining);
+            if (len < 1e-6f) break;
+            const Vec3 dir = remaining / len;
+            const btCollisionObject* hit = nullptr;
+            float d = sweep(pos, dir, len, n, &hit);
+            if (d < 0) {
+                pos += remaining;
+                break;
+            }
+            pos += dir * std::max(0.0f, d - skin);
+            if (PhysicsBody* hb = hit ? bodyOf(hit) : nullptr; movable(hb) && !pushed) {
+                const Vec3 away(-n.x, 0, -n.z);
+                const float al = glm::length(away);
+                if (al > 1e-4f) {
+                    pushed = hb;
+                    pushAway = away / al;
+                }
+            }
+            flags |= n.y > 0.7f ? kCollidedBelow : n.y < -0.7f ? kCollidedAbove : kCollidedSides;
+            Vec3 wall = n;
+            if (wall.y < cosSlope) {
+                wall.y = 0;
+                const float wl = glm::length(wall);
+                if (wl < 1e-4f) break;
+                wall /= wl;
+            }
+            remaining = dir * (len - d);
+            remaining -= wall * glm::dot(remaining, wall);
+            if (glm::dot(remaining, horizontal) <= 0) break;
+        }
+
+        // 3. Down: back by the step taken and on by the requested fall. Where it
+        // lands is the ground the move reports.
+        const float drop = stepped + down;
+        if (drop > 0) {
+            const btCollisionObject* ground = nullptr;
+            float d = sweep(pos, -kUp, drop, n, &ground);
+            if (d < 0) {
+                pos.y -= drop;
+            } else {
+                if (stepped > 0 && movable(ground ? bodyOf(ground) : nullptr)) continue;
+                pos.y -= std::max(0.0f, d - skin);
+                flags |= kCollidedBelow;
+                if (n.y >= cosSlope) {
+                    grounded = true;
+                } else {
+                    // Too steep to stand on: slide down it with what is left.
+                    Vec3 slide = Vec3(0, -(drop - d), 0);
+                    slide -= n * glm::dot(slide, n);
+                    const float sl = glm::length(slide);
+                    if (sl > 1e-5f) {
+                        Vec3 n2;
+                        const float d2 = sweep(pos, slide / sl, sl, n2);
+                        pos += (slide / sl) * (d2 < 0 ? sl : std::max(0.0f, d2 - skin));
+                    }
                 }
             }
         }
+        break;
+    }
+    const uint32_t pressed = walking ? cc.pressing_ : 0;
+    if (walking) cc.pressing_ = pushed ? pushed->id : 0;
+    if (pushed && pushed->id == pressed) {
+        const double dt = cc.world().time().deltaTime;
+        const float pace = dt > 0 ? glm::dot(horizontal, pushAway) / static_cast<float>(dt) : 0.0f;
+        const Vec3 v = bodyVelocity(*pushed);
+        const float along = glm::dot(v, pushAway);
+        if (pace > along) setBodyVelocity(*pushed, v + pushAway * (pace - along));
     }
 
     near.clear();

@@ -25,7 +25,14 @@ void CameraBrain::onLateFrame() { advance(world().time().deltaTime); }
 
 VirtualCamera* CameraBrain::activeVirtualCamera() const { return active_.get(); }
 
-Camera* CameraBrain::camera() const { return gameObject().getComponent<Camera>(); }
+Camera* CameraBrain::camera() const {
+    // One added later goes after the one found, which a search finds first
+    // for as long as it lives.
+    if (Camera* c = camera_.get()) return c;
+    Camera* c = gameObject().getComponent<Camera>();
+    camera_ = c;
+    return c;
+}
 
 float CameraBrain::blendProgress() const {
     if (!blending_ || duration_ <= 0) return 1;
@@ -80,8 +87,12 @@ void CameraBrain::applyPose() {
         rot = glm::slerp(fromRotation_, rot, t);
         fov = fromFov_ + (fov - fromFov_) * t;
     }
-    transform().setPosition(pos);
-    transform().setRotation(rot);
+    // Posed again where it already is (the second time in a frame, or a
+    // camera at rest), it is not written, so what hangs below keeps its
+    // cached world pose.
+    Transform& t = transform();
+    if (t.position() != pos) t.setPosition(pos);
+    if (t.rotation() != rot) t.setRotation(rot);
     if (Camera* cam = camera()) cam->fieldOfView = fov;
 }
 

@@ -41,6 +41,9 @@ public:
 
 private:
     Camera* camera() const;
+    // The camera on this object found last time (posed twice a frame: the
+    // view ray's look and the late frame).
+    mutable Ref<Camera> camera_;
     Ref<VirtualCamera> active_;
     bool hasActive_ = false;
     bool blending_ = false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <typeinfo>
+
+#include <glm/gtc/type_ptr.hpp>
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
@@ -13,6 +15,9 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace eng {
 
@@ -46,13 +51,32 @@ struct ViewPlanes {
 
 // ---- gathering -----------------------------------------------------------------
 
-void Renderer::Impl::collect(GameObject& o) {
+void Renderer::Impl::collect(GameObject& o, int canvas) {
     if (!o.activeInHierarchy()) return;
+    bool opensCanvas = false;
+    if (canvas == kNoCanvas)
+        for (const auto& up : o.components()) {
+            const Component& comp = *up;
+            if (typeid(comp) == typeid(Canvas)) {
+                canvas = kCanvasOff;
+                if (up->enabled()) {
+                    opensCanvas = true;
+                    canvas = static_cast<int>(canvases.size());
+                    const auto first = static_cast<uint32_t>(graphics.size());
+                    canvases.push_back({static_cast<Canvas*>(up.get()), first, first});
+                }
+                break;
+            }
+        }
     for (const auto& up : o.components()) {
         Component* c = up.get();
-        if (!c->enabled()) continue;
         const std::type_info& t = typeid(*c);
-        if (t == typeid(MeshRenderer)) {
+        // Every camera of an active object, as the main camera's search has it.
+        if (t == typeid(Camera)) cameras.push_back(static_cast<Camera*>(c));
+        if (!c->enabled()) continue;
+        if (canvas >= 0 && (t == typeid(Image) || t == typeid(Text))) {
+            graphics.push_back(static_cast<Graphic*>(c));
+        } else if (t == typeid(MeshRenderer)) {
             const auto* mr = static_cast<const MeshRenderer*>(c);
             const Mat4 m = o.transform().localToWorld();
             const Vec3 pos{m[3]};
@@ -78,6 +102,7 @@ void Renderer::Impl::collect(GameObject& o) {
                 else if (mr->mesh == PrimitiveType::Box) it.mesh = tiledBoxFor(m);
                 else it.mesh = static_cast<uint16_t>(mr->mesh);
                 it.tiled = it.mesh >= kBuiltInMeshes ? 1 : 0;
+                it.faces = kFaces;
                 it.unlit = mat && mat->unlit ? 1 : 0;
                 it.variant = 0;
                 it.center = center;
@@ -100,19 +125,13 @@ void Renderer::Impl::collect(GameObject& o) {
             lights.push_back(static_cast<const Light*>(c));
         }
     }
-    for (const auto& ch : o.children()) collect(*ch);
+    for (const auto& ch : o.children()) collect(*ch, canvas);
+    if (opensCanvas) canvases[static_cast<size_t>(canvas)].end = static_cast<uint32_t>(graphics.size());
 }
 
 // ---- drawing -------------------------------------------------------------------
 
 void Renderer::Impl::drawScene(Camera& cam) {
-    opaque.clear();
-    blended.clear();
-    sprites.clear();
-    textMeshes.clear();
-    lights.clear();
-    for (const auto& r : world->roots()) collect(*r);
-
     const Mat4 viewProj = cam.projectionMatrix() * cam.viewMatrix();
     const Vec3 camPos = cam.transform().position();
     const Vec3 camFwd = cam.transform().forward();
@@ -158,6 +177,7 @@ void Renderer::Impl::drawScene(Camera& cam) {
         it.order = static_cast<uint32_t>(i);
         detail(it, glm::length(it.center - camPos));
         pickLights(it);
+        if (it.tiled) it.faces = facesToward(glm::make_mat4(it.data.model), camPos);
         it.key = (static_cast<uint64_t>(it.variant) << 48) | (static_cast<uint64_t>(it.mesh) << 32) | it.texture;
     }
     // Everything sharing mesh, texture and program goes in one draw: software
@@ -190,6 +210,7 @@ void Renderer::Impl::drawScene(Camera& cam) {
             it.distance = glm::dot(p - camPos, camFwd);
             detail(it, glm::length(it.center - camPos));
             pickLights(it);
+            if (it.tiled) it.faces = facesToward(glm::make_mat4(it.data.model), camPos);
             it.key = (static_cast<uint64_t>(it.variant) << 48) | (static_cast<uint64_t>(it.mesh) << 32) | it.texture;
         }
         std::sort(blended.begin(), blended.end(), [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
@@ -217,8 +238,15 @@ void Renderer::Impl::drawMeshItems(const std::vector<MeshItem>& items) {
     int variantNow = -1;
     for (const DrawRun& run : runs) {
         const MeshItem& first = items[run.first];
-        const GpuMesh& g = meshes[first.mesh];
+        GpuMesh& g = meshes[first.mesh];
         BindVertexArray(g.vao);
+        // Instances drawn together share the faces any of them may see.
+        GLsizei indexCount = g.indexCount;
+        if (first.tiled) {
+            uint8_t faces = 0;
+            for (uint32_t i = run.first; i < run.first + run.count; ++i) faces |= items[i].faces;
+            indexCount = bindFaces(g, faces);
+        }
         const size_t base = start + run.first * sizeof(InstanceData);
         for (GLuint a = 0; a < 4; ++a)
             VertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + a * 16));
@@ -231,10 +259,11 @@ void Renderer::Impl::drawMeshItems(const std::vector<MeshItem>& items) {
             useLit(variantNow);
         }
         BindTexture(GL_TEXTURE_2D, first.texture);
-        DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(run.count));
-        queued(static_cast<size_t>(g.indexCount / 3) * run.count);
-        ++stats.drawCalls;
         stats.meshInstances += static_cast<int>(run.count);
+        if (indexCount == 0) continue;  // the camera inside a box sees none of its faces
+        DrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(run.count));
+        queued(static_cast<size_t>(indexCount / 3) * run.count);
+        ++stats.drawCalls;
     }
     BindVertexArray(0);
 }

@@ -1,6 +1,14 @@
 #include "platform/render/RendererImpl.h"
 
 #include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/render/Font.h"
@@ -11,9 +19,48 @@ namespace eng {
 using namespace gl;
 using namespace rendering;
 
+namespace {
+
+// The columns of an RGBA surface holding any ink, as the first column and a
+// width: from the left for text aligned left, to the right for text aligned
+// right, and as much off both sides for centred text. At least one column.
+void inkColumns(const SDL_Surface& s, int align, int& first, int& width) {
+    int lo = s.w, hi = -1;
+    for (int y = 0; y < s.h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(s.pixels) + static_cast<ptrdiff_t>(y) * s.pitch;
+        for (int x = 0; x < lo; ++x)
+            if (row[x * 4 + 3]) {
+                lo = x;
+                break;
+            }
+        for (int x = s.w - 1; x > hi; --x)
+            if (row[x * 4 + 3]) {
+                hi = x;
+                break;
+            }
+    }
+    if (hi < lo) {
+        first = 0;
+        width = 1;
+        return;
+    }
+    if (align == TTF_WRAPPED_ALIGN_LEFT) lo = 0;
+    else if (align == TTF_WRAPPED_ALIGN_RIGHT) hi = s.w - 1;
+    else {
+        const int margin = std::min(lo, s.w - 1 - hi);
+        lo = margin;
+        hi = s.w - 1 - margin;
+    }
+    first = lo;
+    width = hi - lo + 1;
+}
+
+}  // namespace
+
 GLuint Renderer::Impl::textureFor(const Texture* t) {
     if (!t || t->width() == 0 || t->height() == 0) return whiteTexture;
     GpuTexture& g = textures[t->serial()];
+    g.lastFrame = frame;
     if (g.id && g.version == t->version()) return g.id;
     if (!g.id) GenTextures(1, &g.id);
     BindTexture(GL_TEXTURE_2D, g.id);
@@ -30,6 +77,33 @@ GLuint Renderer::Impl::textureFor(const Texture* t) {
     // a picture that can be made again gives its pixels back.
     t->releasePixels();
     return g.id;
+}
+
+void Renderer::Impl::sweepTextures() {
+    if (world->sceneLoads() != sceneLoadsSeen) {
+        sceneLoadsSeen = world->sceneLoads();
+        sceneLoadFrame = frame;
+        textureSweepDue = true;
+    }
+    // A second or so of the new scene: long enough for its first views (and
+    // whatever screen came up with it) to have drawn with what they show.
+    constexpr uint64_t kSettleFrames = 60;
+    if (!textureSweepDue || frame - sceneLoadFrame < kSettleFrames) return;
+    textureSweepDue = false;
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (it->second.lastFrame < sceneLoadFrame) {
+            DeleteTextures(1, &it->second.id);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+#ifdef __GLIBC__
+    // What the last scene and its textures held is free now, but the C
+    // library keeps freed pages in its heaps: they are handed back, so the
+    // next map's peak does not stand on the last one's.
+    malloc_trim(0);
+#endif
 }
 
 Font* Renderer::Impl::fontFor(const AssetRef<Font>& ref) {
@@ -62,16 +136,26 @@ const Renderer::Impl::TextEntry* Renderer::Impl::textTexture(uint64_t key, const
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surf);
     if (!rgba) return &e;
+    // Text wrapped over lines comes as wide as its wrap box, often far wider
+    // than its longest line, and software GL keeps every texture in this
+    // process: only the columns with ink go to the GL. The lines keep their
+    // place, as the texture is placed in its box by the same alignment (a
+    // centred text loses as much on either side).
+    int first = 0, width = rgba->w;
+    if (wrap > 0) inkColumns(*rgba, align, first, width);
     if (!e.tex) GenTextures(1, &e.tex);
     BindTexture(GL_TEXTURE_2D, e.tex);
     PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    // Rows are packed at 4 bytes a pixel, so the surface pitch is the width's.
-    TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    PixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+    PixelStorei(GL_UNPACK_SKIP_PIXELS, first);
+    TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    PixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    e.w = rgba->w;
+    e.w = width;
     e.h = rgba->h;
     SDL_FreeSurface(rgba);
     return &e;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/Assert.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -60,6 +61,7 @@ Renderer::Impl::~Impl() {
         DeleteVertexArrays(1, &m.vao);
         DeleteBuffers(1, &m.vbo);
         DeleteBuffers(1, &m.ibo);
+        for (const GpuMesh::FaceSet& f : m.faceSets) DeleteBuffers(1, &f.ibo);
     }
     for (auto& t : targets) {
         DeleteFramebuffers(1, &t.fbo);
@@ -74,7 +76,8 @@ Renderer::Impl::~Impl() {
     if (lastFrameFence) DeleteSync(lastFrameFence);
     for (GLsync f : batchFences)
         if (f) DeleteSync(f);
-    for (GLuint p : {spriteProgram, ledProgram, nightProgram}) DeleteProgram(p);
+    DeleteProgram(spriteProgram);
+    releaseFilterPrograms();
     for (const LitProgram& p : lit) DeleteProgram(p.id);
 }
 
@@ -156,41 +159,93 @@ uint16_t Renderer::Impl::tiledBoxFor(const Mat4& model) {
     if (auto f = tiledBoxes.find(key); f != tiledBoxes.end()) return f->second;
     // Made once per size met: a map has a few dozen sizes of wall and floor.
     const uint16_t id = addMesh(tiledBoxMesh(n[0], n[1], n[2]));
+    for (int a = 0; a < 3; ++a) meshes[id].tiles[a] = static_cast<uint8_t>(n[a]);
     tiledBoxes.emplace(key, id);
     return id;
 }
 
-void Renderer::Impl::ensureTargets(int w, int h, int count) {
-    for (int i = 0; i < count; ++i) {
-        Target& t = targets[i];
-        t.lastFrame = frame;
-        if (t.fbo && t.w == w && t.h == h) continue;
-        // Only the scene is drawn with depth: filters and the UI draw without.
-        const bool depth = i == 0;
-        if (!t.fbo) {
-            GenFramebuffers(1, &t.fbo);
-            GenTextures(1, &t.color);
-            if (depth) GenRenderbuffers(1, &t.depth);
-        }
-        t.w = w;
-        t.h = h;
-        BindTexture(GL_TEXTURE_2D, t.color);
-        TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        if (depth) {
-            BindRenderbuffer(GL_RENDERBUFFER, t.depth);
-            RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        }
-        BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-        FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-        if (depth) FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-        if (CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            Log::error("renderer: the offscreen frame of " + std::to_string(w) + "x" + std::to_string(h) + " is incomplete");
-        if (i == 0) haveFrame = false;
+uint8_t Renderer::Impl::facesToward(const Mat4& model, const Vec3& camPos) {
+    if (glm::determinant(glm::mat3(model)) <= 0) return kFaces;
+    // A face of a convex box can face the camera only while the camera is
+    // outside the plane it lies in; a little slack keeps faces seen edge on.
+    const Vec3 c{glm::inverse(model) * Vec4(camPos, 1)};
+    constexpr float kSlack = 1e-3f;
+    uint8_t faces = 0;
+    for (int a = 0; a < 3; ++a) {
+        const int axisFaces = a == 2 ? 0 : a == 0 ? 2 : 4;  // -Z/+Z, -X/+X, +Y/-Y
+        const bool plusFirst = a == 1;
+        const bool seesMinus = c[a] < -0.5f + kSlack, seesPlus = c[a] > 0.5f - kSlack;
+        if (seesMinus) faces |= static_cast<uint8_t>(1u << (axisFaces + (plusFirst ? 1 : 0)));
+        if (seesPlus) faces |= static_cast<uint8_t>(1u << (axisFaces + (plusFirst ? 0 : 1)));
     }
+    return faces;
+}
+
+GLsizei Renderer::Impl::bindFaces(GpuMesh& g, uint8_t faces) {
+    if (faces == kFaces || g.tiles[0] == 0) {
+        BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        return g.indexCount;
+    }
+    for (const GpuMesh::FaceSet& f : g.faceSets)
+        if (f.faces == faces) {
+            BindBuffer(GL_ELEMENT_ARRAY_BUFFER, f.ibo);
+            return f.indexCount;
+        }
+    // Made once per set of faces met: the mesh again, its chosen faces' indices.
+    const int nx = g.tiles[0], ny = g.tiles[1], nz = g.tiles[2];
+    const MeshData md = tiledBoxMesh(nx, ny, nz);
+    const int cells[6] = {nx * ny, nx * ny, nz * ny, nz * ny, nx * nz, nx * nz};
+    std::vector<uint16_t> indices;
+    size_t at = 0;
+    for (int f = 0; f < 6; ++f) {
+        const size_t count = static_cast<size_t>(cells[f]) * 6;
+        if (faces & (1u << f))
+            indices.insert(indices.end(), md.indices.begin() + static_cast<std::ptrdiff_t>(at),
+                           md.indices.begin() + static_cast<std::ptrdiff_t>(at + count));
+        at += count;
+    }
+    ENG_ASSERT(at == md.indices.size(), "a tiled box's faces hold all of its indices");
+    GpuMesh::FaceSet set{faces, 0, static_cast<GLsizei>(indices.size())};
+    GenBuffers(1, &set.ibo);
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, set.ibo);
+    BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(), GL_STATIC_DRAW);
+    g.faceSets.push_back(set);
+    return set.indexCount;
+}
+
+void Renderer::Impl::ensureTargets(int w, int h, int count) {
+    for (int i = 0; i < count; ++i) ensureTarget(i, w, h);
+}
+
+void Renderer::Impl::ensureTarget(int i, int w, int h) {
+    Target& t = targets[i];
+    t.lastFrame = frame;
+    if (t.fbo && t.w == w && t.h == h) return;
+    // Only the scene is drawn with depth: filters and the UI draw without.
+    const bool depth = i == 0;
+    if (!t.fbo) {
+        GenFramebuffers(1, &t.fbo);
+        GenTextures(1, &t.color);
+        if (depth) GenRenderbuffers(1, &t.depth);
+    }
+    t.w = w;
+    t.h = h;
+    BindTexture(GL_TEXTURE_2D, t.color);
+    TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (depth) {
+        BindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    }
+    BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (depth) FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    if (CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::error("renderer: the offscreen frame of " + std::to_string(w) + "x" + std::to_string(h) + " is incomplete");
+    if (i == 0) haveFrame = false;
 }
 
 void Renderer::Impl::releaseIdleTargets() {
@@ -206,6 +261,8 @@ void Renderer::Impl::releaseIdleTargets() {
         DeleteTextures(1, &t.color);
         if (t.depth) DeleteRenderbuffers(1, &t.depth);
         t = Target{};
+        // The filters are off as long as their frame is.
+        if (i == 1) releaseFilterPrograms();
     }
 }
 
@@ -256,8 +313,15 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
     uiScale = static_cast<float>(height) / static_cast<float>(std::max(1, w.screenHeight()));
     frameHeight = height;
 
+    opaque.clear();
+    blended.clear();
+    sprites.clear();
+    textMeshes.clear();
+    lights.clear();
     cameras.clear();
-    w.findComponents<Camera>(cameras);
+    canvases.clear();
+    graphics.clear();
+    for (const auto& r : w.roots()) collect(*r, kNoCanvas);
     Camera* cam = nullptr;
     for (Camera* c : cameras)
         if (c->isActiveAndEnabled() && c->gameObject().compareTag("MainCamera")) {
@@ -270,9 +334,10 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
 
     passes.clear();
     if (cam) postPassesFor(*cam, passes);
-    // Filters read the whole frame back, so only they need it offscreen;
-    // otherwise the frame is drawn where it is shown, one full copy fewer.
-    const bool direct = screen && screenHasDepth && passes.empty();
+    // The frame is drawn where it is shown, one full copy fewer; filters
+    // then copy the scene out of the window into a frame without depth and
+    // draw it back through them all in one pass.
+    const bool direct = screen && screenHasDepth;
     const int ox = direct ? screen->x : 0, oy = direct ? screen->y : 0;
     const Color bg = cam ? cam->backgroundColor : Color::black();
     DepthMask(GL_TRUE);
@@ -299,10 +364,19 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
     if (cam) {
         if (auto* brain = cam->gameObject().getComponent<CameraBrain>(); brain && brain->isActiveAndEnabled()) brain->applyPose();
         drawScene(*cam);
-        for (PostPass p : passes) {
-            runPost(p, current, 1 - current);
-            current = 1 - current;
-            ++stats.postPasses;
+        if (!passes.empty()) {
+            const PixelRect vp{ox, oy, width, height};
+            if (direct) {
+                ensureTarget(1, width, height);
+                BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+                BindFramebuffer(GL_DRAW_FRAMEBUFFER, targets[1].fbo);
+                BlitFramebuffer(ox, oy, ox + width, oy + height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                runFilters(1, 0, vp);
+            } else {
+                runFilters(0, targets[1].fbo, vp);
+                current = 1;
+            }
+            stats.postPasses = static_cast<int>(passes.size());
         }
     }
     BindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : targets[current].fbo);
@@ -318,6 +392,7 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
         haveFrame = true;
     }
     releaseIdleTargets();
+    sweepTextures();
 
     // Texts not drawn for a while give their textures back.
     if (frame % 300 == 0)
@@ -419,5 +494,7 @@ void Renderer::frameShown() {
 }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+int Renderer::texturesHeld() const { return static_cast<int>(impl_->textures.size()); }
 
 }  // namespace eng

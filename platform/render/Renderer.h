@@ -48,9 +48,8 @@ public:
     void render(World& world, int width, int height);
     // Draws the world's current state into `viewport` of the window's own
     // framebuffer (of `drawableWidth` x `drawableHeight`, bars black) when
-    // the main camera has no filter on and the window has a depth buffer
-    // (see setScreenHasDepth); otherwise offscreen as render() does, for
-    // present() to copy.
+    // the window has a depth buffer (see setScreenHasDepth); otherwise
+    // offscreen as render() does, for present() to copy.
     void renderToScreen(World& world, int drawableWidth, int drawableHeight, const PixelRect& viewport);
     // Whether the window's framebuffer has depth, so frames may go there.
     void setScreenHasDepth(bool depth);
@@ -70,6 +69,14 @@ public:
     void frameShown();
 
     const RenderStats& stats() const;
+    // Links every program the renderer may make (most only when first
+    // wanted) and gives back those it had not made; false with the first
+    // failure in `error`. For tests.
+    bool checkPrograms(std::string& error);
+    // The GL programs it holds now.
+    int programsMade() const;
+    // The textures (of texture assets) the GL holds now.
+    int texturesHeld() const;
 
 private:
     struct Impl;

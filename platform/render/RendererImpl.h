@@ -62,6 +62,11 @@ constexpr float kRoundDetailPixels[kRoundDetailLevels - 1] = {40, 12};
 // Props this small, with every lamp that reaches them at least twice their
 // size away, are lit at their corners: the light barely changes across them.
 constexpr float kVertexLitHalfSize = 1.5f;
+// A box's faces as bits, in the order its meshes hold them: -Z, +Z, -X, +X,
+// +Y, -Y. A tiled box is drawn with only those turned to the camera: the
+// others are culled anyway, but software GL shades their corners first, and
+// a big room's walls and floor were most of the vertices of a frame.
+constexpr uint8_t kFaces = 0x3f;
 
 struct InstanceData {
     float model[16];
@@ -87,21 +92,37 @@ inline Vec3 toVec3(const Color& c) { return {c.r, c.g, c.b}; }
 
 struct Renderer::Impl {
     // ---- GL objects ----
-    GLuint spriteProgram = 0, ledProgram = 0, nightProgram = 0;
+    GLuint spriteProgram = 0;
     struct LitProgram {
         GLuint id = 0;
         GLint viewProj, tex, lightDir, lightColor, ambient, fogColor, fogScale, cameraPos, cameraFwd, pointPosInvRange,
             pointColor;
         uint64_t frameSet = 0;  // the frame whose uniforms it holds
     };
-    LitProgram lit[rendering::kLitVariants];
+    LitProgram lit[rendering::kLitVariants];  // made when first drawn with, but the plain lit one
+    bool litFailed[rendering::kLitVariants] = {};
     struct { GLint matrix, tex; } spr{};
-    struct { GLint src, res, cell, gap, bright, scan; } led{};
-    struct { GLint src, res, tint, gain, noise, vignette, time; } night{};
+    // The camera's filters, all on in one pass: one program for each set of
+    // them (LED television, night vision, both), made when first wanted and
+    // given back with the filters' offscreen frame.
+    struct FilterProgram {
+        GLuint id = 0;
+        GLint src, res, cell, gap, bright, scan, tint, gain, noise, vignette, time;
+    };
+    FilterProgram filterPrograms[3];
 
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
+        // Tiled boxes: their tile counts, and index buffers holding only some
+        // of their faces (see kFaces), made as each set of faces is met.
+        uint8_t tiles[3] = {0, 0, 0};
+        struct FaceSet {
+            uint8_t faces;
+            GLuint ibo;
+            GLsizei indexCount;
+        };
+        std::vector<FaceSet> faceSets;
     };
     std::vector<GpuMesh> meshes;  // see kPrimitiveCount
     std::unordered_map<uint32_t, uint16_t> tiledBoxes;  // tile counts -> mesh
@@ -121,8 +142,9 @@ struct Renderer::Impl {
 
     // Offscreen frames, made only while something needs them: the scene's
     // (with depth) when it cannot go straight to the window, and a second,
-    // without depth, for the filters to draw from one into the other. Each is
-    // a full frame (two with depth), so one not used for a while is given back.
+    // without depth, that the filters read the scene from (copied out of the
+    // window, or drawn into from the first). Each is a full frame (two with
+    // depth), so one not used for a while is given back.
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
         int w = 0, h = 0;
@@ -141,8 +163,16 @@ struct Renderer::Impl {
     struct GpuTexture {
         GLuint id = 0;
         uint32_t version = 0;
+        uint64_t lastFrame = 0;  // drawn with
     };
-    std::unordered_map<uint64_t, GpuTexture> textures;
+    std::unordered_map<uint64_t, GpuTexture> textures;  // by texture serial
+    // A scene load leaves the textures of the scene before it in the GL
+    // (software GL: in this process's memory). A while after each load, those
+    // not drawn with since are given back; one wanted again is made again
+    // from its texture.
+    uint64_t sceneLoadsSeen = 0;
+    uint64_t sceneLoadFrame = 0;
+    bool textureSweepDue = false;
 
     struct TextEntry {
         std::string text;
@@ -166,6 +196,7 @@ struct Renderer::Impl {
         uint32_t order;  // as collected, for a stable draw order
         uint16_t mesh;
         uint8_t unlit, variant, tiled;
+        uint8_t faces;  // of a tiled box, those that may face the camera (see kFaces)
     };
     std::vector<MeshItem> opaque, blended;
     // Items drawn together, in the order drawn: `count` items from `first`.
@@ -193,7 +224,13 @@ struct Renderer::Impl {
         float fogScale = 0;
     } fu;
     std::vector<Camera*> cameras;
-    std::vector<Canvas*> canvases, ordered;
+    // The root canvases met in the frame's walk, each with its images and
+    // texts (a run of `graphics`), in scene order; then in draw order.
+    struct CanvasGraphics {
+        Canvas* canvas;
+        uint32_t first, end;
+    };
+    std::vector<CanvasGraphics> canvases, ordered;
     std::vector<Graphic*> graphics;
     std::vector<PostPass> passes;
     std::vector<rendering::SpriteVertex> verts;
@@ -222,17 +259,31 @@ struct Renderer::Impl {
 
     ~Impl();
     bool init(std::string& error);
-    bool initPrograms(std::string& error);  // the lit variants, sprite and filter programs
+    bool initPrograms(std::string& error);  // the plain lit and the sprite programs
+    bool makeLit(int variant, std::string& error);
     void ensureTargets(int w, int h, int count);
+    void ensureTarget(int i, int w, int h);
     void releaseIdleTargets();
     uint16_t addMesh(const MeshData& md);
     uint16_t tiledBoxFor(const Mat4& model);
+    // The faces of the unit box drawn by `model` that may face a camera at
+    // `camPos` (all of them for a mirrored box).
+    static uint8_t facesToward(const Mat4& model, const Vec3& camPos);
+    // Binds the index buffer of `faces` of mesh `g` (made on first use) and
+    // gives its index count.
+    GLsizei bindFaces(GpuMesh& g, uint8_t faces);
     uint16_t roundMeshFor(uint16_t mesh, float radiusPixels) const;
     GLuint textureFor(const Texture* t);
+    void sweepTextures();
     Font* fontFor(const AssetRef<Font>& ref);
     const TextEntry* textTexture(uint64_t key, const std::string& s, Font* font, int pixelSize, int wrap, int align);
     void render(World& w, int width, int height, const PixelRect* screen, int drawableW, int drawableH);
-    void collect(GameObject& o);
+    // One walk of the active scene a frame gathers everything drawn: mesh
+    // items, sprites, 3D texts, lights, cameras, root canvases and their
+    // graphics. `canvas` is the index of the root canvas above `o`, or one
+    // of kNoCanvas / kCanvasOff (under a root canvas switched off).
+    static constexpr int kNoCanvas = -1, kCanvasOff = -2;
+    void collect(GameObject& o, int canvas);
     void drawScene(Camera& cam);
     void drawMeshItems(const std::vector<MeshItem>& items);  // in the order of `runs`
     // Writes `bytes` into the streamed buffer bound to GL_ARRAY_BUFFER, after
@@ -246,7 +297,11 @@ struct Renderer::Impl {
     void pickLights(MeshItem& it) const;
     void useLit(int variant);
     void drawWorldSprites(const Mat4& viewProj, const Vec3& camPos, const Vec3& camForward);
-    void runPost(PostPass pass, int src, int dst);
+    // Every filter of `passes` at once, from the offscreen frame `src` into
+    // the framebuffer `dst`, in `viewport` of it.
+    void runFilters(int src, GLuint dst, const PixelRect& viewport);
+    FilterProgram* filterProgram(int set);
+    void releaseFilterPrograms();
     void drawUi();
     void drawImage(const Image& im);
     void drawText(const Text& t);

@@ -203,7 +203,10 @@ void main() {
 }
 )";
 
-const char* const kLedFragment = R"(#version 330 core
+// The camera's filters in one pass, each switched on by its define (LED_TV,
+// NIGHT_VISION): the night vision reads the LED television's picture as a
+// frame between them would have held it, clamped.
+const char* const kFilterFragmentBody = R"(
 in vec2 vUv;
 uniform sampler2D uSrc;
 uniform vec2 uRes;
@@ -211,23 +214,6 @@ uniform float uCell;
 uniform float uGap;
 uniform float uBright;
 uniform float uScan;
-out vec4 fragColor;
-void main() {
-    vec2 px = vUv * uRes;
-    vec2 cell = floor(px / uCell);
-    vec3 c = texture(uSrc, (cell + 0.5) * uCell / uRes).rgb;
-    vec2 f = abs(fract(px / uCell) - 0.5) * 2.0;
-    float edge = max(f.x, f.y);
-    float lit = 1.0 - smoothstep(1.0 - uGap - 0.15, 1.0 - uGap + 0.05, edge);
-    float scan = 1.0 - uScan * (0.5 + 0.5 * cos(px.y * 3.14159265 / max(uCell * 0.5, 1.0)));
-    fragColor = vec4(c * (0.08 + 0.92 * lit) * uBright * scan, 1.0);
-}
-)";
-
-const char* const kNightFragment = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uSrc;
-uniform vec2 uRes;
 uniform vec3 uTint;
 uniform float uGain;
 uniform float uNoise;
@@ -235,14 +221,28 @@ uniform float uVignette;
 uniform float uTime;
 out vec4 fragColor;
 void main() {
+#if LED_TV
+    vec2 px = vUv * uRes;
+    vec2 cell = floor(px / uCell);
+    vec3 c = texture(uSrc, (cell + 0.5) * uCell / uRes).rgb;
+    vec2 f = abs(fract(px / uCell) - 0.5) * 2.0;
+    float edge = max(f.x, f.y);
+    float lit = 1.0 - smoothstep(1.0 - uGap - 0.15, 1.0 - uGap + 0.05, edge);
+    float scan = 1.0 - uScan * (0.5 + 0.5 * cos(px.y * 3.14159265 / max(uCell * 0.5, 1.0)));
+    c = clamp(c * (0.08 + 0.92 * lit) * uBright * scan, 0.0, 1.0);
+#else
     vec3 c = texture(uSrc, vUv).rgb;
+#endif
+#if NIGHT_VISION
     float l = dot(c, vec3(0.299, 0.587, 0.114)) * uGain;
     vec2 p = floor(vUv * uRes) + vec2(floor(uTime * 30.0) * 17.0, 0.0);
     float n = fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453);
     l += (n - 0.5) * uNoise;
     vec2 d = (vUv - 0.5) * vec2(uRes.x / uRes.y, 1.0);
     float v = 1.0 - uVignette * smoothstep(0.35, 0.95, length(d));
-    fragColor = vec4(clamp(uTint * l * v, 0.0, 1.0), 1.0);
+    c = clamp(uTint * l * v, 0.0, 1.0);
+#endif
+    fragColor = vec4(c, 1.0);
 }
 )";
 

@@ -11,7 +11,7 @@ extern const char* const kLitFragmentBody;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
 extern const char* const kPostVertex;
-extern const char* const kLedFragment;
-extern const char* const kNightFragment;
+// Without a #version line: LED_TV and NIGHT_VISION (0 or 1) go in front.
+extern const char* const kFilterFragmentBody;
 
 }  // namespace eng::rendering

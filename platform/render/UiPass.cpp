@@ -18,16 +18,18 @@ using namespace gl;
 using namespace rendering;
 
 void Renderer::Impl::drawUi() {
-    canvasesInDrawOrder(*world, canvases);
     if (canvases.empty()) return;
-    // Canvases filmed by a camera sit behind the overlays.
-    // (By hand: the library's stable partition takes a heap buffer every frame.)
+    // Higher sorting orders on top, equal ones in scene order; canvases filmed
+    // by a camera sit behind the overlays. (By hand: the library's stable
+    // sort and partition take a heap buffer every frame, for a handful.)
+    for (size_t i = 1; i < canvases.size(); ++i)
+        for (size_t j = i; j > 0 && canvases[j - 1].canvas->sortingOrder > canvases[j].canvas->sortingOrder; --j)
+            std::swap(canvases[j - 1], canvases[j]);
     ordered.clear();
-    for (Canvas* c : canvases)
-        if (c->renderMode != RenderMode::ScreenSpaceOverlay) ordered.push_back(c);
-    for (Canvas* c : canvases)
-        if (c->renderMode == RenderMode::ScreenSpaceOverlay) ordered.push_back(c);
-    canvases.swap(ordered);
+    for (const CanvasGraphics& c : canvases)
+        if (c.canvas->renderMode != RenderMode::ScreenSpaceOverlay) ordered.push_back(c);
+    for (const CanvasGraphics& c : canvases)
+        if (c.canvas->renderMode == RenderMode::ScreenSpaceOverlay) ordered.push_back(c);
     Disable(GL_DEPTH_TEST);
     Disable(GL_CULL_FACE);
     Enable(GL_BLEND);
@@ -44,10 +46,9 @@ void Renderer::Impl::drawUi() {
     batchMatrix = ortho;
     batchTexture = 0;
     UniformMatrix4fv(spr.matrix, 1, GL_FALSE, &ortho[0][0]);
-    for (Canvas* c : canvases) {
-        graphics.clear();
-        graphicsInDrawOrder(*c, graphics);
-        for (Graphic* g : graphics) {
+    for (const CanvasGraphics& c : ordered) {
+        for (uint32_t i = c.first; i < c.end; ++i) {
+            Graphic* g = graphics[i];
             if (!g->rectTransform()) continue;
             if (const auto* im = dynamic_cast<const Image*>(g)) drawImage(*im);
             else if (const auto* tx = dynamic_cast<const Text*>(g)) drawText(*tx);

@@ -4,9 +4,11 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -332,10 +334,12 @@ void Window::present() {
         const uint64_t now = SDL_GetPerformanceCounter();
         const uint64_t due = lastPresent_ + frameTicks;
         if (now < due) {
-            const uint64_t ms = (due - now) * 1000 / freq;
-            if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
-            while (SDL_GetPerformanceCounter() < due) {
-            }
+            // Asleep to the due time: the system wakes us within a tenth of a
+            // millisecond or so, and the cadence below counts from the due
+            // time, so lateness never adds up. Spinning for the last part
+            // would take a core from the drawing threads and the display.
+            const auto ns = static_cast<int64_t>(static_cast<double>(due - now) * 1e9 / static_cast<double>(freq));
+            std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
             lastCapWait_ = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
         }
         // A long stall starts the cadence afresh rather than racing to catch up.

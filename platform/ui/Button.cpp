@@ -35,7 +35,12 @@ void Button::onDisable() {
 
 Graphic* Button::graphic() const {
     if (Graphic* g = targetGraphic.get()) return g;
-    return gameObject().getComponent<Graphic>();
+    // A graphic added later goes after the one found, which stays the first
+    // until it is destroyed.
+    if (Graphic* g = found_.get()) return g;
+    Graphic* g = gameObject().getComponent<Graphic>();
+    found_ = g;
+    return g;
 }
 
 Color Button::currentTint() const {

@@ -57,6 +57,9 @@ public:
 
 private:
     void applyTint();
+    // The graphic on this object found last time, so the frame's tint does
+    // not search the components again.
+    mutable Ref<Graphic> found_;
 };
 
 }  // namespace eng

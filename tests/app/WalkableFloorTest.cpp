@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -21,12 +22,14 @@
 
 #include "core/GameController.h"
 #include "core/MapController.h"
+#include "monsters/EnemyController.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshGate.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
@@ -334,6 +337,88 @@ TEST(WalkableFloor, TheYardsGlassHoldsUntilTheBallBreaksIt) {
                                      << ball->transform().position().x - glass->transform().position().x
                                      << " from it";
         EXPECT_TRUE(throughGlass());
+    }
+}
+
+// The red monster woken from the dock's side of the glass, sent to the side
+// the player stands on: it waits at the glass while it stands and goes
+// through once the ball breaks it, and the break builds no new mesh (a whole
+// map's build is a frame of tens of milliseconds, a hitch in the window).
+TEST(WalkableFloor, TheBrokenGlassLetsTheMonsterThroughWithNoNewMesh) {
+    Game g;
+    ASSERT_TRUE(g.play(2));
+    eng::GameObject* glass = g.world.find("Map3/Glass");
+    eng::GameObject* red = g.world.find("Map3/RedMonster");
+    eng::GameObject* wakes = g.world.find("Map3/RedWakes");
+    eng::GameObject* ball = g.world.find("Map3/KickBall");
+    ASSERT_TRUE(glass && red && wakes && ball);
+    ASSERT_TRUE(glass->getComponent<eng::NavMeshGate>());
+    eng::Navigation& nav = eng::Navigation::of(g.world);
+    const uint32_t builds = nav.buildCount();
+    const float glassX = glass->transform().position().x;
+
+    g.player()->teleport(wakes->transform().position() + eng::Vec3(0, 0.1f, 0));
+    g.run(0.5);
+    ASSERT_TRUE(red->activeInHierarchy()) << "the corridor did not wake the red monster";
+    ASSERT_LT(red->transform().position().x, glassX);
+    // Only the way is tested: it walks to the player's side and catches nobody.
+    auto* enemy = red->getComponent<EnemyController>();
+    ASSERT_TRUE(enemy);
+    enemy->monsterName = MonsterName::NONE;
+    enemy->setTarget(&wakes->transform());
+    float farthest = -1e9f;
+    for (int f = 0; f < 600; ++f) {
+        g.world.step(kFrame);
+        farthest = std::max(farthest, red->transform().position().x);
+    }
+    EXPECT_LT(farthest, glassX - 0.5f) << "through the standing glass";
+    EXPECT_GT(farthest, glassX - 4) << "never came to the glass";
+
+    // The ball, sent rolling down the corridor as a kick does.
+    auto* body = ball->getComponent<eng::Rigidbody>();
+    ASSERT_TRUE(body);
+    body->setVelocity({8, 0, 0});
+    const auto* box = glass->getComponent<eng::BoxCollider>();
+    for (int f = 0; f < 180 && box->enabled(); ++f) g.world.step(kFrame);
+    ASSERT_FALSE(box->enabled()) << "the ball did not break the glass";
+    for (int f = 0; f < 600 && red->transform().position().x < glassX + 2; ++f) g.world.step(kFrame);
+    EXPECT_GT(red->transform().position().x, glassX + 2) << "held at the broken glass";
+    EXPECT_EQ(nav.buildCount(), builds);
+}
+
+// Walking into the kicked ball pushes it on along the corridor; the player
+// never climbs onto it (it stands 1.2 m high, twice the step the player may
+// take), head on or off its centre, at a walk that keeps pressing on after it.
+TEST(WalkableFloor, WalkingIntoTheBallPushesItWithoutClimbingIt) {
+    struct Approach {
+        const char* name;
+        float side;  // metres off the ball's centre line
+    };
+    for (const Approach& a : {Approach{"head on", 0.0f}, Approach{"off centre", 0.5f}, Approach{"at its side", 0.9f}}) {
+        SCOPED_TRACE(a.name);
+        Game g;
+        ASSERT_TRUE(g.play(2));
+        eng::GameObject* ball = g.world.find("Map3/KickBall");
+        ASSERT_TRUE(ball);
+        PlayerMovement* p = g.player();
+        g.world.input().pressKey(eng::Key::Z);
+        g.run(0.1);
+        g.world.input().releaseKey(eng::Key::Z);
+        const eng::Vec3 start = ball->transform().position();
+        p->teleport(start + eng::Vec3(-4, -0.6f + 0.1f, a.side));
+        p->setCamControl->tempCamTarget = {0, 90};
+        p->setCamControl->applyView();
+        g.run(0.3);
+        const float floor = p->transform().position().y;
+        float highest = floor;
+        g.world.input().pressKey(eng::Key::W);
+        for (int f = 0; f < 90; ++f) {
+            g.world.step(kFrame);
+            highest = std::max(highest, p->transform().position().y);
+        }
+        g.world.input().releaseKey(eng::Key::W);
+        EXPECT_LT(highest - floor, p->controller->stepOffset * 0.5f) << "climbed onto the ball";
+        EXPECT_GT(glm::distance(ball->transform().position(), start), 1.0f) << "the ball was not pushed";
     }
 }
 

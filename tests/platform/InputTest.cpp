@@ -38,6 +38,11 @@ TEST(Input, KeyEdgesFrameByFrame) {
          {{+1}, {+1}, {}},
          {{true, true, false}, {false, true, false}, {false, true, false}}},
         {"release of a key never pressed", {{-1}, {}}, {{false, false, false}, {false, false, false}}},
+        {"quiet frames between a tap, a hold and its release",
+         {{+1, -1}, {}, {}, {+1}, {}, {}, {-1}, {}, {}},
+         {{true, true, false}, {false, false, true}, {false, false, false}, {true, true, false},
+          {false, true, false}, {false, true, false}, {false, false, true}, {false, false, false},
+          {false, false, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

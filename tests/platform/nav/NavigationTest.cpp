@@ -10,6 +10,7 @@
 #include "platform/World.h"
 #include "platform/nav/DestinationFollower.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshGate.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/BoxCollider.h"
@@ -385,6 +386,63 @@ TEST_F(NavigationTest, TheMeshsBoundaryOutlinesTheFloorAndTheWall) {
     eng::NavMesh none;
     none.boundaryEdges(edges);  // no mesh: nothing added
     EXPECT_EQ(edges.size(), before);
+}
+
+// A corridor with a pane across it that is a gate: while it is closed no path
+// and no agent goes through, and its floor is an edge of the mesh; opened, the
+// way is walked by an agent already waiting at it, and closed again it holds,
+// with never a new mesh built.
+TEST_F(NavigationTest, AGateHoldsTheWayUntilItOpensWithNoNewMesh) {
+    GameObject* corridor = world.createObject("Map2");
+    corridor->addComponent<eng::NavMeshSurface>();
+    box(corridor, {0, -0.5f, 0}, {30, 1, 4});
+    auto* gate = box(corridor, {0, 1.5f, 0}, {0.2f, 3, 4.4f})->addComponent<eng::NavMeshGate>();
+    frames(1);
+    ASSERT_TRUE(nav->hasMesh());
+    const uint32_t builds = nav->buildCount();
+    EXPECT_GT(nav->mesh().gatePolygonCount(0), 0);
+    auto through = [&] {
+        std::vector<Vec3> path;
+        bool partial = true;
+        return nav->mesh().findPath({-10, 0, 0}, {10, 0, 0}, path, &partial) && !partial;
+    };
+    auto edgesAcross = [&] {
+        std::vector<eng::NavEdge> edges;
+        nav->mesh().boundaryEdges(edges);
+        return std::count_if(edges.begin(), edges.end(), [](const eng::NavEdge& e) {
+            const Vec3 mid = (e.a + e.b) * 0.5f;
+            return std::fabs(mid.x) < 3 && std::fabs(mid.z) < 1;
+        });
+    };
+    EXPECT_FALSE(through());
+    EXPECT_EQ(edgesAcross(), 2);  // the floor ends on either side of the pane
+
+    eng::NavMeshAgent* a = agent({-10, 0, 0}, 6);
+    a->setDestination({10, 0, 0});
+    float farthest = -100;
+    for (int i = 0; i < 240; ++i) {
+        frames(1);
+        farthest = std::max(farthest, a->transform().position().x);
+    }
+    EXPECT_LT(farthest, -0.1f) << "walked into the closed gate";
+    EXPECT_GT(farthest, -2.5f) << "did not walk up to the gate";
+
+    gate->setOpen(true);
+    EXPECT_TRUE(through());
+    EXPECT_EQ(edgesAcross(), 0);
+    frames(300);
+    EXPECT_LT(flat(a->transform().position(), {10, 0, 0}), 0.6f);
+
+    gate->setOpen(false);
+    EXPECT_FALSE(through());
+    a->setDestination({-10, 0, 0});
+    float back = 100;
+    for (int i = 0; i < 300; ++i) {
+        frames(1);
+        back = std::min(back, a->transform().position().x);
+    }
+    EXPECT_GT(back, 0.1f) << "walked through the gate closed again";
+    EXPECT_EQ(nav->buildCount(), builds);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "PhysicsScene.h"
@@ -78,6 +79,53 @@ TEST_F(ControllerTest, ClimbsALowStepButNotAHighOne) {
             EXPECT_NEAR(pos().y, 1.0f, 0.05f);
         }
         world.destroy(ledge);
+        frames(1);
+    }
+}
+
+// What the simulation moves is pushed, not climbed: walked into, a ball twice
+// the step's height and a crate under it are both pushed on along the floor
+// with the controller kept on the floor, where a platform a script moves (a
+// kinematic body) of the same height is stepped onto like any ledge.
+TEST_F(ControllerTest, PushesBodiesTheSimulationMovesAndStepsOntoKinematicOnes) {
+    struct Case {
+        const char* what;
+        bool sphere, kinematic, climbs;
+    } cases[] = {{"a ball", true, false, false},
+                 {"a low crate", false, false, false},
+                 {"a low platform moved by a script", false, true, true}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::GameObject* o = nullptr;
+        if (c.sphere) {
+            o = world.createObject("Ball");
+            o->transform().setPosition({2, 0.3f, 0});
+            o->addComponent<eng::SphereCollider>()->radius = 0.3f;
+        } else {
+            o = box("Crate", {2.5f, 0.125f, 0}, {1, 0.25f, 1});
+        }
+        auto* rb = o->addComponent<eng::Rigidbody>();
+        rb->mass = 3;
+        rb->isKinematic = c.kinematic;
+        frames(2);
+        cc->transform().setPosition({0, 1.05f, 0});
+        const float startX = o->transform().position().x;
+        float highest = 0;
+        for (int i = 0; i < 40; ++i) {
+            cc->move({0.1f, 0, 0});
+            cc->move({0, -0.1f, 0});  // the caller's gravity
+            frames(1);
+            highest = std::max(highest, pos().y);
+        }
+        if (c.climbs) {
+            EXPECT_NEAR(highest, 1.25f, 0.05f);  // on top, and off its far side
+            EXPECT_NEAR(o->transform().position().x, startX, 1e-4f);
+        } else {
+            EXPECT_LT(highest, 1.0f + cc->stepOffset * 0.5f) << "climbed onto it";
+            EXPECT_GT(o->transform().position().x - startX, 1.0f) << "not pushed";
+            EXPECT_GT(pos().x, 2.0f) << "held back";
+        }
+        world.destroy(o);
         frames(1);
     }
 }

@@ -96,6 +96,96 @@ TEST_F(QueryTest, CollidersUnderAMovedParentFollowIt) {
     EXPECT_FALSE(physics->raycast(ray, 20, hit));
 }
 
+// The step looks only at the colliders whose transform said it moved; each
+// way a move can reach a transform must still be seen.
+TEST_F(QueryTest, EveryWayOfMovingAColliderIsSeenByTheNextStep) {
+    const Ray ray{{0, 5, 0}, {0, 0, 1}};
+    struct Case {
+        const char* what;
+        void (*move)(eng::World&, eng::GameObject& panel, eng::GameObject& door);
+        float distance;  // 0: the ray misses
+    };
+    const Case cases[] = {
+        {"moved, then its place read before the step",
+         [](eng::World&, eng::GameObject& panel, eng::GameObject&) {
+             panel.transform().setPosition({0, 5, 14});
+             (void)panel.transform().position();
+         },
+         13.5f},
+        {"its parent moved, then the parent's place read",
+         [](eng::World&, eng::GameObject&, eng::GameObject& door) {
+             door.transform().setPosition({0, 0, 3});
+             (void)door.transform().position();
+         },
+         12.5f},
+        {"moved twice, read in between",
+         [](eng::World&, eng::GameObject& panel, eng::GameObject&) {
+             panel.transform().setPosition({0, 5, 16});
+             (void)panel.transform().position();
+             panel.transform().setPosition({0, 5, 12});
+         },
+         11.5f},
+        {"put under a parent standing elsewhere",
+         [](eng::World& w, eng::GameObject& panel, eng::GameObject&) {
+             eng::GameObject* lift = w.createObject("Lift");
+             lift->transform().setPosition({0, 10, 0});
+             panel.setParent(lift, /*worldPositionStays=*/false);
+         },
+         0},
+        {"moved while switched off, then switched on",
+         [](eng::World& w, eng::GameObject& panel, eng::GameObject&) {
+             panel.getComponent<eng::BoxCollider>()->setEnabled(false);
+             panel.transform().setPosition({0, 5, 15});
+             w.step(kFrame);
+             panel.getComponent<eng::BoxCollider>()->setEnabled(true);
+         },
+         14.5f},
+        {"moved and away and back before the step",
+         [](eng::World&, eng::GameObject& panel, eng::GameObject&) {
+             panel.transform().setPosition({0, 50, 10});
+             panel.transform().setPosition({0, 5, 10});
+         },
+         9.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::GameObject* door = world.createObject("Door");
+        eng::GameObject* panel = box("Panel", {0, 5, 10}, {1, 1, 1});
+        panel->setParent(door);
+        frames(2);
+        c.move(world, *panel, *door);
+        frames(2);
+        RaycastHit hit;
+        const bool found = physics->raycast(ray, 30, hit);
+        EXPECT_EQ(found, c.distance > 0);
+        if (found) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-3);
+        }
+        world.destroy(door);
+        frames(1);
+    }
+}
+
+// Colliders moved and then taken out before the step looked at them.
+TEST_F(QueryTest, AColliderMovedAndTakenOutBeforeTheStepIsForgottenTillItComesBack) {
+    eng::GameObject* panel = box("Panel", {0, 5, 10}, {1, 1, 1});
+    eng::GameObject* other = box("Other", {3, 5, 10}, {1, 1, 1});
+    frames(2);
+    const Ray ray{{0, 5, 0}, {0, 0, 1}};
+    RaycastHit hit;
+    panel->transform().setPosition({0, 5, 12});
+    other->transform().setPosition({3, 5, 14});
+    panel->setActive(false);
+    world.destroy(other);
+    frames(2);
+    EXPECT_FALSE(physics->raycast(ray, 30, hit));
+    EXPECT_FALSE(physics->raycast(Ray{{3, 5, 0}, {0, 0, 1}}, 30, hit));
+    panel->setActive(true);
+    frames(2);
+    ASSERT_TRUE(physics->raycast(ray, 30, hit));
+    EXPECT_NEAR(hit.distance, 11.5f, 1e-3);
+}
+
 TEST_F(QueryTest, SphereOverlapHonoursLayersAndTriggers) {
     struct Case {
         const char* what;

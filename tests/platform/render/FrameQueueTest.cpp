@@ -2,6 +2,7 @@
 // driver) must not pile up in the GL driver.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/World.h"
@@ -44,6 +45,28 @@ TEST(FrameQueue, ShownFramesDoNotPileUpInTheDriver) {
     }
     window.renderer().finish();
     EXPECT_LT(peakResidentBytes() - before, uint64_t{64} << 20);
+    window.close();
+}
+
+TEST(FrameQueue, TheFrameCapNeverShowsAFrameEarly) {
+    // The cap sleeps to each frame's due time: a wake-up a little late is
+    // absorbed by the cadence, one early would run the game fast.
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    World world;
+    Window window;
+    std::string error;
+    if (!window.open(world, error)) GTEST_SKIP() << "no GL context could be made here: " << error;
+    world.time().targetFrameRate = 60;
+    window.present();
+    constexpr int kFrames = 30;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) {
+        world.step(1.0 / 60);
+        window.draw();
+        window.present();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, (kFrames - 0.5) / 60.0);
     window.close();
 }
 

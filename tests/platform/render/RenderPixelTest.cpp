@@ -10,6 +10,7 @@
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "platform/render/CameraBrain.h"
 #include "platform/render/CameraFilters.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderAssets.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -132,6 +134,7 @@ TEST_F(RenderPixelTest, FiltersChangeThePictureOnlyWhileEnabled) {
     night->setEnabled(false);
     draw();
     const std::vector<uint8_t> plain = pixels;
+    const int programsUnfiltered = window.renderer().programsMade();
     Px red = atWorld(RenderTestScene::kRedBox + Vec3{0, 0, -0.45f});
 
     night->setEnabled(true);
@@ -154,21 +157,157 @@ TEST_F(RenderPixelTest, FiltersChangeThePictureOnlyWhileEnabled) {
     EXPECT_EQ(window.renderer().stats().postPasses, 0);
     EXPECT_EQ(pixels, plain);
 
-    // Long without filters, their frames are given back; switched on again,
-    // the filter's picture is what it was.
+    // Long without filters, their frames and programs are given back;
+    // switched on again, the filter's picture is what it was.
+    EXPECT_GT(window.renderer().programsMade(), programsUnfiltered);
     for (int i = 0; i < 200; ++i) window.draw();
+    EXPECT_EQ(window.renderer().programsMade(), programsUnfiltered);
     night->setEnabled(true);
     draw();
     EXPECT_EQ(pixels, nightPicture);
-    // Both at once draw from one offscreen frame into the other and back.
+    // Both at once, in one pass; the window's picture is the one drawn
+    // offscreen (read once the frame was shown), where the scene cannot be
+    // copied out of the window: the targets round a blend by a step apart,
+    // which the night vision's gain of three makes three.
     led->setEnabled(true);
     draw();
     EXPECT_EQ(window.renderer().stats().postPasses, 2);
     EXPECT_NE(pixels, nightPicture);
+    window.present();
+    std::vector<uint8_t> offscreen;
+    int w = 0, h = 0;
+    ASSERT_TRUE(window.readFrame(offscreen, w, h));
+    ASSERT_EQ(offscreen.size(), pixels.size());
+    int worst = 0;
+    for (size_t i = 0; i < offscreen.size(); ++i)
+        worst = std::max(worst, std::abs(static_cast<int>(offscreen[i]) - static_cast<int>(pixels[i])));
+    EXPECT_LE(worst, 3);
     led->setEnabled(false);
     night->setEnabled(false);
     draw();
     EXPECT_EQ(pixels, plain);
+}
+
+TEST_F(RenderPixelTest, EveryProgramTheRendererMayMakeLinks) {
+    // Most are made only when first drawn with: a fault in one would show
+    // only in the map that first needs it.
+    std::string error;
+    const int before = window.renderer().programsMade();
+    EXPECT_TRUE(window.renderer().checkPrograms(error)) << error;
+    EXPECT_EQ(window.renderer().programsMade(), before);
+}
+
+TEST_F(RenderPixelTest, WrappedTextKeepsItsAlignmentInItsBox) {
+    // Two lines in a box far wider than either: the lines sit at the box's
+    // left, right or middle as aligned.
+    GameObject* canvasObj = world->createObject("TextCanvas");
+    canvasObj->addComponent<RectTransform>();
+    auto* canvas = canvasObj->addComponent<Canvas>();
+    canvas->renderMode = RenderMode::ScreenSpaceOverlay;
+    canvas->sortingOrder = 10;
+    GameObject* back = world->createObject("Back", canvasObj);
+    auto* brt = back->addComponent<RectTransform>();
+    brt->anchorMin = {0, 0};
+    brt->anchorMax = {1, 1};
+    brt->sizeDelta = {0, 0};
+    back->addComponent<Image>()->color = Color::black();
+    GameObject* label = world->createObject("Label", canvasObj);
+    auto* rt = label->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+    const Rect box{240, 200, 800, 320};
+    rt->sizeDelta = {box.width, box.height};
+    auto* text = label->addComponent<Text>();
+    text->text = "THE DOOR IS LOCKED\nFIND ITS KEYCARD";
+    text->fontSize = 48;
+    text->color = Color::white();
+    struct Case {
+        TextAnchor alignment;
+        const char* name;
+    };
+    for (const Case c : {Case{TextAnchor::MiddleLeft, "left"}, Case{TextAnchor::MiddleCenter, "centre"},
+                         Case{TextAnchor::MiddleRight, "right"}}) {
+        text->alignment = c.alignment;
+        world->step(1.0 / 60);
+        draw();
+        float lo = 1e9f, hi = -1, top = -1, bottom = 1e9f;
+        for (float y = box.y; y < box.y + box.height; y += 1)
+            for (float x = 0; x < 1280; x += 1) {
+                const Px p = at(x, y);
+                if (p.r > 160 && p.g > 160 && p.b > 160) {
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                    top = std::max(top, y);
+                    bottom = std::min(bottom, y);
+                }
+            }
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(hi, lo);
+        EXPECT_GT(top - bottom, 1.5f * 48) << "the text is not on two lines";
+        EXPECT_GE(lo, box.x - 1);
+        EXPECT_LE(hi, box.x + box.width + 1);
+        EXPECT_LT(hi - lo, box.width - 60) << "no line as wide as its box";
+        if (c.alignment == TextAnchor::MiddleLeft) {
+            EXPECT_LE(lo, box.x + 8);
+        } else if (c.alignment == TextAnchor::MiddleRight) {
+            EXPECT_GE(hi, box.x + box.width - 8);
+        } else {
+            EXPECT_NEAR((lo + hi) / 2, box.x + box.width / 2, 4);
+        }
+    }
+}
+
+// Scenes the render test loads: each is empty, the test builds what it draws.
+class EmptyScenes : public SceneProvider {
+public:
+    bool buildScene(World&, int, std::vector<std::unique_ptr<GameObject>>&, std::string&) override { return true; }
+    std::unique_ptr<GameObject> buildTemplate(World&, const TemplateRef& ref, std::string& error) override {
+        error = "no template " + ref.path;
+        return nullptr;
+    }
+    int sceneCount() const override { return 2; }
+};
+
+TEST_F(RenderPixelTest, ASceneLoadGivesBackTheLastScenesTexturesAndTheyComeBackWhenWanted) {
+    EmptyScenes scenes;
+    world->setSceneProvider(&scenes);
+    const std::vector<uint8_t> first = pixels;
+    // A box kept across loads, drawn all along: its texture is never given back.
+    std::string error;
+    Texture* kept = world->assets().get<Texture>("Noise", error);
+    ASSERT_NE(kept, nullptr) << error;
+    auto m = std::make_unique<Material>();
+    m->mainTexture = kept;
+    Material* keptMat = static_cast<Material*>(world->assets().add(Material::kAssetKind, "RenderTest/Kept", std::move(m)));
+    GameObject* keeper = world->createObject("Keeper");
+    keeper->addComponent<MeshRenderer>()->setSharedMaterial(0, keptMat);
+    keeper->transform().setLocalScale({0.3f, 0.3f, 0.3f});
+    keeper->transform().setLocalPosition({2.5f, 3.0f, 0});
+    world->keepAcrossLoads(keeper);
+    world->step(1.0 / 60);
+    draw();
+    const int withKept = window.renderer().texturesHeld();
+
+    // The next scene: only the kept box and a camera of its own.
+    ASSERT_TRUE(world->loadSceneNow(1, error)) << error;
+    GameObject* camObj = world->createObject("Camera");
+    camObj->addComponent<Camera>();
+    camObj->setTag("MainCamera");
+    camObj->transform().setLocalPosition({2.5f, 3.0f, -3});
+    for (int i = 0; i < 70; ++i) {
+        world->step(1.0 / 60);
+        window.draw();
+    }
+    EXPECT_EQ(window.renderer().texturesHeld(), 1) << "before the load it held " << withKept;
+    EXPECT_LT(window.renderer().texturesHeld(), withKept);
+
+    // The first scene again: its pictures are made again, the same.
+    ASSERT_TRUE(world->loadSceneNow(0, error)) << error;
+    world->destroy(keeper);
+    world->step(1.0 / 60);
+    buildRenderTestScene(*world);
+    for (int i = 0; i < 3; ++i) world->step(1.0 / 60);
+    draw();
+    EXPECT_EQ(pixels, first);
 }
 
 TEST_F(RenderPixelTest, TexturesGiveTheirPixelsBackOnceUploadedAndShowTheSameInANewWindow) {
@@ -376,6 +515,115 @@ TEST_F(RenderPixelTest, OnlyMeshesThatMayShowAreSent) {
         EXPECT_EQ(window.renderer().stats().meshInstances, before + (c.sent ? 1 : 0));
         world->destroy(o);
         world->step(1.0 / 60);
+    }
+}
+
+TEST_F(RenderPixelTest, CanvasesStackByTheirOrderWithOverlaysOnTopAndSwitchedOffTreesUnseen) {
+    auto fill = [](RectTransform* rt) {
+        rt->anchorMin = {0, 0};
+        rt->anchorMax = {1, 1};
+        rt->sizeDelta = {0, 0};
+    };
+    auto canvas = [&](const char* name, RenderMode mode, int order, GameObject* parent = nullptr) {
+        GameObject* o = world->createObject(name, parent);
+        fill(o->addComponent<RectTransform>());
+        auto* c = o->addComponent<Canvas>();
+        c->renderMode = mode;
+        c->sortingOrder = order;
+        return o;
+    };
+    auto patch = [&](GameObject* parent, Rect r, Color col) {
+        GameObject* o = world->createObject("Patch", parent);
+        auto* rt = o->addComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->pivot = {0, 0};
+        rt->anchoredPosition = {r.x, r.y};
+        rt->sizeDelta = r.size();
+        o->addComponent<Image>()->color = col;
+    };
+    const Rect byOrder{20, 600, 60, 60}, tie{100, 600, 60, 60}, overlay{180, 600, 60, 60}, off{260, 600, 60, 60},
+        nested{340, 600, 60, 60};
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, yellow{1, 1, 0, 1}, white{1, 1, 1, 1},
+        black{0, 0, 0, 1}, cyan{0, 1, 1, 1}, magenta{1, 0, 1, 1};
+    // The higher order on top, whatever the scene order; equal orders in scene order.
+    patch(canvas("High", RenderMode::ScreenSpaceOverlay, 5), byOrder, red);
+    patch(canvas("Low", RenderMode::ScreenSpaceOverlay, 1), byOrder, green);
+    patch(canvas("TieFirst", RenderMode::ScreenSpaceOverlay, 3), tie, blue);
+    patch(canvas("TieSecond", RenderMode::ScreenSpaceOverlay, 3), tie, yellow);
+    // A canvas filmed by a camera stays under the overlays, even ordered above them.
+    patch(canvas("Overlay", RenderMode::ScreenSpaceOverlay, 0), overlay, black);
+    patch(canvas("Filmed", RenderMode::ScreenSpaceCamera, 50), overlay, white);
+    // A root canvas switched off hides all of its tree, canvases inside it too.
+    GameObject* offRoot = canvas("Off", RenderMode::ScreenSpaceOverlay, 0);
+    offRoot->getComponent<Canvas>()->setEnabled(false);
+    patch(canvas("InsideOff", RenderMode::ScreenSpaceOverlay, 0, offRoot), off, cyan);
+    // A canvas inside another draws with its root, at the root's order.
+    patch(canvas("Under", RenderMode::ScreenSpaceOverlay, 7), nested, green);
+    GameObject* over = canvas("Over", RenderMode::ScreenSpaceOverlay, 9);
+    patch(canvas("Inner", RenderMode::ScreenSpaceOverlay, -100, over), nested, magenta);
+    for (int frame = 0; frame < 2; ++frame) {
+        world->step(1.0 / 60);
+        draw();
+        auto expectAt = [&](const Rect& r, Color want, const char* what) {
+            const Px p = at(r.center().x, r.center().y);
+            EXPECT_EQ(p.r, static_cast<int>(want.r * 255)) << what;
+            EXPECT_EQ(p.g, static_cast<int>(want.g * 255)) << what;
+            EXPECT_EQ(p.b, static_cast<int>(want.b * 255)) << what;
+        };
+        expectAt(byOrder, red, "order");
+        expectAt(tie, yellow, "tie");
+        expectAt(overlay, black, "overlay");
+        expectAt(nested, magenta, "nested");
+        const Px hidden = at(off.center().x, off.center().y);
+        EXPECT_FALSE(hidden.r < 30 && hidden.g > 220 && hidden.b > 220) << "switched off";
+    }
+}
+
+TEST_F(RenderPixelTest, BigBoxesShowEveryFaceTurnedToTheCameraFromAnySide) {
+    // Big boxes are drawn with only the faces the camera may see: from every
+    // side, corner and mirror, each face turned to it must be there.
+    for (const auto& r : world->roots())
+        if (!r->getComponent<Camera>()) r->setActive(false);
+    auto* orange = static_cast<Material*>(world->assets().add(Material::kAssetKind, "FaceTest/Orange", std::make_unique<Material>()));
+    orange->unlit = true;
+    orange->color = {1, 0.5f, 0, 1};
+    const Vec3 centre{0, 0, 120};
+    GameObject* box = world->createObject("FaceTestBox");
+    box->transform().setLocalPosition(centre);
+    box->addComponent<MeshRenderer>()->setSharedMaterial(0, orange);
+    Camera* cam = Camera::main(*world);
+    ASSERT_NE(cam, nullptr);
+    if (auto* brain = cam->gameObject().getComponent<CameraBrain>()) brain->setEnabled(false);
+    struct Case {
+        Vec3 scale, euler, from;
+    };
+    const Case cases[] = {
+        {{8, 6, 8}, {0, 0, 0}, {1, 0, 0}},     {{8, 6, 8}, {0, 0, 0}, {-1, 0, 0}},   {{8, 6, 8}, {0, 0, 0}, {0, 1, 0.01f}},
+        {{8, 6, 8}, {0, 0, 0}, {0, -1, 0.01f}}, {{8, 6, 8}, {0, 0, 0}, {0, 0, 1}},   {{8, 6, 8}, {0, 0, 0}, {0, 0, -1}},
+        {{8, 6, 8}, {0, 0, 0}, {1, 1, 1}},     {{8, 6, 8}, {0, 0, 0}, {-1, -0.6f, 1}}, {{12, 3, 5}, {20, 35, 10}, {1, 0.5f, -1}},
+        {{-8, 6, 8}, {0, 30, 0}, {-1, 0.4f, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from.x << "," << c.from.y << "," << c.from.z << " scale " << c.scale.x);
+        box->transform().setLocalScale(c.scale);
+        box->transform().setLocalEulerAngles(c.euler);
+        cam->transform().setPosition(centre + glm::normalize(c.from) * 22.0f);
+        cam->transform().lookAt(centre, std::abs(c.from.y) > 0.9f * glm::length(c.from) ? Vec3{0, 0, 1} : Vec3{0, 1, 0});
+        world->step(1.0 / 60);
+        draw();
+        const Mat4 m = box->transform().localToWorld();
+        for (int a = 0; a < 3; ++a)
+            for (float side : {-0.5f, 0.5f}) {
+                Vec3 local{0, 0, 0};
+                local[a] = side;
+                const Vec3 faceCentre{m * Vec4(local, 1)};
+                const Vec3 outward = glm::normalize(faceCentre - centre);
+                if (glm::dot(outward, glm::normalize(cam->transform().position() - faceCentre)) < 0.25f) continue;
+                const Px p = atWorld(faceCentre);
+                // Orange, however dimmed by the fog.
+                EXPECT_TRUE(p.r > 40 && 2 * p.g > p.r * 7 / 10 && 2 * p.g < p.r * 13 / 10 && 5 * p.b < p.r)
+                    << "face " << a << (side < 0 ? "-" : "+") << ": " << p.r << "," << p.g << "," << p.b;
+            }
     }
 }
 

@@ -69,6 +69,24 @@ TEST_F(ButtonTest, NoClickWhenNotInteractableOrReleasedElsewhere) {
     EXPECT_EQ(b->graphic()->tint, b->colors.normalColor);
 }
 
+// The button keeps the graphic it found on its object; a graphic put there
+// after that one is gone is the one tinted next.
+TEST_F(ButtonTest, TheTintFollowsTheGraphicOnTheButtonsObject) {
+    eng::Button* b = button("Play", 100, 100, 200, 80);
+    b->interactable = false;
+    frame();
+    eng::Graphic* first = b->graphic();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->tint, b->colors.disabledColor);
+    world.destroy(first);
+    frame();
+    EXPECT_EQ(b->graphic(), nullptr);
+    auto* second = b->gameObject().addComponent<eng::Image>();
+    frame();
+    EXPECT_EQ(b->graphic(), second);
+    EXPECT_EQ(second->tint, b->colors.disabledColor);
+}
+
 TEST_F(ButtonTest, BrokenBindingIsReportedAndTheRestStillRun) {
     eng::Button* b = button("Play", 0, 0, 100, 100, "NoSuchOperation");
     eng::PersistentCall missingTarget;
