@@ -33,9 +33,9 @@ using namespace rendering;
 
 namespace {
 // Triangles given to the GL in one batch. Software GL keeps about a kilobyte
-// for each one it will draw, and two batches are held at once: small enough
-// to keep that to a few megabytes, large enough that the drawing threads
-// never run dry between batches.
+// for each one it will draw, and a batch is held from when it is given until
+// it is drawn: small enough to keep that to a few megabytes, large enough
+// that the drawing threads never run dry between batches.
 constexpr size_t kBatchTriangles = 3000;
 
 // A GPU keeps the draws in its own memory and a browser's WebGL may not wait
@@ -74,7 +74,8 @@ Renderer::Impl::~Impl() {
     DeleteVertexArrays(1, &emptyVao);
     DeleteTextures(1, &whiteTexture);
     if (lastFrameFence) DeleteSync(lastFrameFence);
-    if (batchFence) DeleteSync(batchFence);
+    for (GLsync f : batchFences)
+        if (f) DeleteSync(f);
     DeleteProgram(spriteProgram);
     releaseFilterPrograms();
     for (const LitProgram& p : lit) DeleteProgram(p.id);
@@ -285,19 +286,24 @@ void Renderer::Impl::queued(size_t triangles) {
     batchTriangles += triangles;
     if (batchTriangles < kBatchTriangles) return;
     batchTriangles = 0;
-    if (batchFence) {
+    GLsync& oldest = batchFences[batchNext];
+    if (oldest) {
         // A second at most: a driver that never signals must not hang the game.
-        ClientWaitSync(batchFence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
-        DeleteSync(batchFence);
+        ClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        DeleteSync(oldest);
     }
-    batchFence = FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    oldest = FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    batchNext = (batchNext + 1) % kBatchesQueued;
     Flush();
 }
 
 void Renderer::Impl::endBatches() {
     batchTriangles = 0;
-    if (batchFence) DeleteSync(batchFence);
-    batchFence = nullptr;
+    for (GLsync& f : batchFences) {
+        if (f) DeleteSync(f);
+        f = nullptr;
+    }
+    batchNext = 0;
 }
 
 void Renderer::Impl::render(World& w, int width, int height, const PixelRect* screen, int drawableW, int drawableH) {

@@ -242,10 +242,16 @@ struct Renderer::Impl {
     GLsync lastFrameFence = nullptr;  // the last shown frame's end
     // Software GL holds every triangle it is given until it draws them, with
     // the inputs of each, which grows to tens of megabytes over a frame of a
-    // map: the frame goes in batches instead, one drawing while the next is
-    // given (see queued).
+    // map: the frame goes in batches instead, drawn while the next is given
+    // (see queued). Two are left to draw while the third is given: the
+    // drawing threads take a batch given while they were on the one before
+    // straight after it, where with one they stood idle from the end of each
+    // batch until the next was handed over (the main thread waiting for just
+    // that end), about a tenth of a busy frame.
     bool batchFrames = false;
-    GLsync batchFence = nullptr;  // the end of the batch being drawn
+    static constexpr int kBatchesQueued = 2;
+    GLsync batchFences[kBatchesQueued] = {};  // the ends of the batches given and not yet known drawn, oldest at batchNext
+    int batchNext = 0;
     size_t batchTriangles = 0;
     RenderStats stats;
     uint64_t frame = 0;
@@ -286,8 +292,8 @@ struct Renderer::Impl {
     // Writes `bytes` into the streamed buffer bound to GL_ARRAY_BUFFER, after
     // what earlier draws read; returns the byte offset they start at.
     size_t stream(StreamedBuffer& b, const void* data, size_t bytes);
-    // After each draw: hands a full batch to the GL to draw and waits for the
-    // batch before it.
+    // After each draw: hands a full batch to the GL to draw, first waiting
+    // for the batch given two before it.
     void queued(size_t triangles);
     void endBatches();
     void gatherPointLights(const Vec3& camPos, const Mat4& viewProj);
