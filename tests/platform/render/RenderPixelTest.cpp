@@ -71,6 +71,22 @@ protected:
         Vec3 s = Camera::main(*world)->worldToScreenPoint(p);
         return {s.x, s.y};
     }
+    // A screen-space canvas over the scene, blacked out behind what a test
+    // puts on it, so only that shows.
+    GameObject* overlayOnBlack(const char* name, int sortingOrder) {
+        GameObject* canvasObj = world->createObject(name);
+        canvasObj->addComponent<RectTransform>();
+        auto* canvas = canvasObj->addComponent<Canvas>();
+        canvas->renderMode = RenderMode::ScreenSpaceOverlay;
+        canvas->sortingOrder = sortingOrder;
+        GameObject* back = world->createObject("Back", canvasObj);
+        auto* brt = back->addComponent<RectTransform>();
+        brt->anchorMin = {0, 0};
+        brt->anchorMax = {1, 1};
+        brt->sizeDelta = {0, 0};
+        back->addComponent<Image>()->color = Color::black();
+        return canvasObj;
+    }
     std::unique_ptr<World> world;
     Window window;
     std::vector<uint8_t> pixels;
@@ -200,17 +216,7 @@ TEST_F(RenderPixelTest, EveryProgramTheRendererMayMakeLinks) {
 TEST_F(RenderPixelTest, WrappedTextKeepsItsAlignmentInItsBox) {
     // Two lines in a box far wider than either: the lines sit at the box's
     // left, right or middle as aligned.
-    GameObject* canvasObj = world->createObject("TextCanvas");
-    canvasObj->addComponent<RectTransform>();
-    auto* canvas = canvasObj->addComponent<Canvas>();
-    canvas->renderMode = RenderMode::ScreenSpaceOverlay;
-    canvas->sortingOrder = 10;
-    GameObject* back = world->createObject("Back", canvasObj);
-    auto* brt = back->addComponent<RectTransform>();
-    brt->anchorMin = {0, 0};
-    brt->anchorMax = {1, 1};
-    brt->sizeDelta = {0, 0};
-    back->addComponent<Image>()->color = Color::black();
+    GameObject* canvasObj = overlayOnBlack("TextCanvas", 10);
     GameObject* label = world->createObject("Label", canvasObj);
     auto* rt = label->addComponent<RectTransform>();
     rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
@@ -638,17 +644,7 @@ TEST_F(RenderPixelTest, SlicedImagesKeepTheirCornersAtAnyWidth) {
     };
     const Case cases[] = {{ImageType::Sliced, true}, {ImageType::Simple, false}};
     const Rect bar{340, 300, 600, 100};
-    GameObject* canvasObj = world->createObject("TestCanvas");
-    canvasObj->addComponent<RectTransform>();
-    auto* canvas = canvasObj->addComponent<Canvas>();
-    canvas->renderMode = RenderMode::ScreenSpaceOverlay;
-    canvas->sortingOrder = 100;
-    GameObject* back = world->createObject("Back", canvasObj);
-    auto* brt = back->addComponent<RectTransform>();
-    brt->anchorMin = {0, 0};
-    brt->anchorMax = {1, 1};
-    brt->sizeDelta = {0, 0};
-    back->addComponent<Image>()->color = Color::black();
+    GameObject* canvasObj = overlayOnBlack("TestCanvas", 100);
     GameObject* o = world->createObject("Bar", canvasObj);
     auto* rt = o->addComponent<RectTransform>();
     rt->anchorMin = rt->anchorMax = {0, 0};
