@@ -49,10 +49,6 @@ void releaseCompilerPages() {
 #endif
 }
 
-}  // namespace
-
-namespace {
-
 // The columns of an RGBA surface holding any ink, as the first column and a
 // width: from the left for text aligned left, to the right for text aligned
 // right, and as much off both sides for centred text. At least one column.
@@ -92,7 +88,6 @@ void inkColumns(const SDL_Surface& s, int align, int& first, int& width) {
 GLuint Renderer::Impl::textureFor(const Texture* t) {
     if (!t || t->width() == 0 || t->height() == 0) return whiteTexture;
     GpuTexture& g = textures[t->serial()];
-    g.lastFrame = frame;
     if (g.id && g.version == t->version()) return g.id;
     if (!g.id) GenTextures(1, &g.id);
     BindTexture(GL_TEXTURE_2D, g.id);
@@ -124,25 +119,17 @@ void Renderer::Impl::dropTexturesAtChange() {
     texts.clear();
 }
 
-void Renderer::Impl::sweepTextures() {
+void Renderer::Impl::settleAfterChange() {
     if (world->contentChanges() != changesSeen) {
         changesSeen = world->contentChanges();
         changeFrame = frame;
-        textureSweepDue = true;
+        settleDue = true;
     }
-    // A second or so of the new scene: long enough for its first views (and
-    // whatever screen came up with it) to have drawn with what they show.
+    // A second or so of the new scene: its first views have drawn, and the
+    // burst of loading and shader compiles that comes with them is over.
     constexpr uint64_t kSettleFrames = 60;
-    if (!textureSweepDue || frame - changeFrame < kSettleFrames) return;
-    textureSweepDue = false;
-    for (auto it = textures.begin(); it != textures.end();) {
-        if (it->second.lastFrame < changeFrame) {
-            DeleteTextures(1, &it->second.id);
-            it = textures.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    if (!settleDue || frame - changeFrame < kSettleFrames) return;
+    settleDue = false;
 #ifdef __GLIBC__
     // What the last scene and its textures held is free now, but the C
     // library keeps freed pages in its heaps: they are handed back, so the

@@ -403,7 +403,7 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
         haveFrame = true;
     }
     releaseIdleTargets();
-    sweepTextures();
+    settleAfterChange();
 
     // Texts not drawn for a while give their textures back.
     if (frame % 300 == 0)

@@ -163,18 +163,16 @@ struct Renderer::Impl {
     struct GpuTexture {
         GLuint id = 0;
         uint32_t version = 0;
-        uint64_t lastFrame = 0;  // drawn with
     };
     std::unordered_map<uint64_t, GpuTexture> textures;  // by texture serial
     // A new scene or map would leave the textures of the one before in the
     // GL (software GL: in this process's memory). At each change
     // (World::contentChanges) they all go before the next frame is drawn,
-    // and what is drawn is made again from its texture; a while after, those
-    // made since but not drawn with again go too, and the freed pages back
-    // to the system.
+    // and what is drawn is made again from its texture; a while after, the
+    // freed pages go back to the system.
     uint64_t changesSeen = 0;
     uint64_t changeFrame = 0;
-    bool textureSweepDue = false;
+    bool settleDue = false;
 
     struct TextEntry {
         std::string text;
@@ -277,7 +275,7 @@ struct Renderer::Impl {
     uint16_t roundMeshFor(uint16_t mesh, float radiusPixels) const;
     GLuint textureFor(const Texture* t);
     void dropTexturesAtChange();
-    void sweepTextures();
+    void settleAfterChange();
     Font* fontFor(const AssetRef<Font>& ref);
     const TextEntry* textTexture(uint64_t key, const std::string& s, Font* font, int pixelSize, int wrap, int align);
     void render(World& w, int width, int height, const PixelRect* screen, int drawableW, int drawableH);

@@ -100,6 +100,19 @@ struct Game {
     PlayerMovement* player() const { return GameController::ins ? GameController::ins->playerMovement.get() : nullptr; }
 };
 
+// Map 3's yard: its glass, the red monster sleeping behind it, the corridor
+// zone that wakes it from the dock's side, and the ball that breaks the pane.
+struct Yard {
+    eng::GameObject* glass;
+    eng::GameObject* red;
+    eng::GameObject* wakes;
+    eng::GameObject* ball;
+    explicit Yard(eng::World& w)
+        : glass(w.find("Map3/Glass")), red(w.find("Map3/RedMonster")), wakes(w.find("Map3/RedWakes")),
+          ball(w.find("Map3/KickBall")) {}
+    bool found() const { return glass && red && wakes && ball; }
+};
+
 struct Loop {
     std::vector<eng::Vec3> points;  // the walk's corners, already inside the edge
     std::vector<eng::Vec3> inward;  // per point: where stepping in from it leads
@@ -301,11 +314,9 @@ TEST(WalkableFloor, TheYardsGlassHoldsUntilTheBallBreaksIt) {
         SCOPED_TRACE("walking on " + std::to_string(walkOn) + " s after the kick");
         Game g;
         ASSERT_TRUE(g.play(2));
-        eng::GameObject* glass = g.world.find("Map3/Glass");
-        eng::GameObject* red = g.world.find("Map3/RedMonster");
-        eng::GameObject* wakes = g.world.find("Map3/RedWakes");
-        eng::GameObject* ball = g.world.find("Map3/KickBall");
-        ASSERT_TRUE(glass && red && wakes && ball);
+        const Yard yard(g.world);
+        ASSERT_TRUE(yard.found());
+        eng::GameObject *glass = yard.glass, *red = yard.red, *wakes = yard.wakes, *ball = yard.ball;
         const eng::NavMesh& mesh = eng::Navigation::of(g.world).mesh();
         auto throughGlass = [&] {
             std::vector<eng::Vec3> corners;
@@ -347,11 +358,9 @@ TEST(WalkableFloor, TheYardsGlassHoldsUntilTheBallBreaksIt) {
 TEST(WalkableFloor, TheBrokenGlassLetsTheMonsterThroughWithNoNewMesh) {
     Game g;
     ASSERT_TRUE(g.play(2));
-    eng::GameObject* glass = g.world.find("Map3/Glass");
-    eng::GameObject* red = g.world.find("Map3/RedMonster");
-    eng::GameObject* wakes = g.world.find("Map3/RedWakes");
-    eng::GameObject* ball = g.world.find("Map3/KickBall");
-    ASSERT_TRUE(glass && red && wakes && ball);
+    const Yard yard(g.world);
+    ASSERT_TRUE(yard.found());
+    eng::GameObject *glass = yard.glass, *red = yard.red, *wakes = yard.wakes, *ball = yard.ball;
     ASSERT_TRUE(glass->getComponent<eng::NavMeshGate>());
     eng::Navigation& nav = eng::Navigation::of(g.world);
     const uint32_t builds = nav.buildCount();
