@@ -3,34 +3,26 @@
 // own three maps in play, and a cold start from no window to the first frame
 // on screen. Goals: 60 frames per second or more on 2 cores, first frame
 // within 400 ms.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
-
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "core/GameController.h"
 #include "core/MapController.h"
 #include "monsters/EnemyController.h"
-#include "player/PlayerMovement.h"
-#include "player/SetCamControl.h"
 #include "platform/Camera.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/World.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/scene/SceneLoader.h"
-#include "platform/scene/Settings.h"
-#include "platform/ui/UiSystem.h"
-#include "ui/ChooseChapter.h"
-#include "ui/HomeUI.h"
-#include "ui/UIManager.h"
-#include "platform/GameObject.h"
-#include "platform/World.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -40,6 +32,14 @@
 #include "platform/render/Texture.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/render/Window.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/Settings.h"
+#include "platform/ui/UiSystem.h"
+#include "player/PlayerMovement.h"
+#include "player/SetCamControl.h"
+#include "ui/ChooseChapter.h"
+#include "ui/HomeUI.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -56,12 +56,14 @@ void buildMapScene(World& w, int objects) {
         m->color = {0.3f + 0.08f * static_cast<float>(i), 0.5f, 0.7f - 0.07f * static_cast<float>(i), 1};
         if (i % 3 == 0) m->mainTexture = w.assets().get<Texture>("Noise", error);
         if (i == 7) m->emissionColor = {0.8f, 0.1f, 0.1f, 1};
-        mats[i] = static_cast<Material*>(w.assets().add(Material::kAssetKind, "Bench" + std::to_string(i), std::move(m)));
+        mats[i] =
+            static_cast<Material*>(w.assets().add(Material::kAssetKind, "Bench" + std::to_string(i), std::move(m)));
     }
     // Lamps as the maps hang them, one over every room and corridor.
     for (int i = 0; objects > 0 && i < 12; ++i) {
         GameObject* o = w.createObject("Lamp");
-        o->transform().setLocalPosition({static_cast<float>(i % 4) * 14.0f - 21, 5.8f, static_cast<float>(i / 4) * 14.0f + 4});
+        o->transform().setLocalPosition(
+            {static_cast<float>(i % 4) * 14.0f - 21, 5.8f, static_cast<float>(i / 4) * 14.0f + 4});
         auto* l = o->addComponent<Light>();
         l->type = LightType::Point;
         l->color = {1, 0.6f + 0.1f * static_cast<float>(i % 4), 0.5f, 1};
@@ -159,8 +161,7 @@ bool toBusiestView(World& world, Window& window, Frame&& frame) {
         player->velocity = {0, 0, 0};
         cam->tempCamTarget = {0, yaw};
         cam->applyView();
-        frame();
-        frame();
+        for (int i = 0; i < 6; ++i) frame();
     };
     for (const Vec3& at : stands)
         for (int k = 0; k < 8; ++k) {
@@ -173,6 +174,10 @@ bool toBusiestView(World& world, Window& window, Frame&& frame) {
             }
         }
     standAt(bestAt, bestYaw);
+    // A stand can set off a zone that takes the camera for a while (the
+    // search walks into every revive point): wait until the chosen view is
+    // drawn again, or the timing would measure another.
+    for (int i = 0; i < 900 && window.renderer().stats().meshInstances < most * 9 / 10; ++i) frame();
     return most >= 0;
 }
 
@@ -213,7 +218,8 @@ void gameMapFrames(benchmark::State& state, bool busiest) {
     for (int i = 0; i < 30; ++i) frame();
     UIManager* ui = UIManager::ins.get();
     const size_t map = static_cast<size_t>(state.range(0));
-    ChooseChapter* chapter = ui && ui->homeUI && map < ui->homeUI->chooseChapter.size() ? ui->homeUI->chooseChapter[map].get() : nullptr;
+    ChooseChapter* chapter =
+        ui && ui->homeUI && map < ui->homeUI->chooseChapter.size() ? ui->homeUI->chooseChapter[map].get() : nullptr;
     if (!chapter) {
         state.SkipWithError("the home screen with its chapter buttons did not come up");
         fs::remove(prefs);
@@ -236,10 +242,42 @@ void gameMapFrames(benchmark::State& state, bool busiest) {
     // with two cores the frame cannot be shorter than half of it.
     // The main thread's own share (the game, the renderer's side and the
     // driver's vertex stage, which run on it) apart from the drawing threads'.
+    // BENCH_RENDER_STILL holds the game still while timing, so that every
+    // frame draws the same picture. BENCH_RENDER_AB does too, and flips
+    // gRenderExperiment every ten frames: the medians of each side's frames
+    // (cpuA/cpuB, processor time; wallA/wallB) weigh a change on one machine
+    // state, where two runs on this shared machine differ by a fifth.
+    const bool ab = std::getenv("BENCH_RENDER_AB") != nullptr;
+    const bool still = ab || std::getenv("BENCH_RENDER_STILL") != nullptr;
+    std::vector<double> sideCpu[2], sideWall[2];
+    int frameNo = 0;
+    auto now = [](clockid_t clock) {
+        timespec t{};
+        clock_gettime(clock, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    };
     timespec cpu0{}, cpu1{}, main0{}, main1{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu0);
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &main0);
-    for (auto _ : state) frame();
+    for (auto _ : state) {
+        if (!still) {
+            frame();
+            continue;
+        }
+        const int side = ab ? (frameNo / 10) % 2 : 0;
+        gRenderExperiment = side;
+        const double c0 = now(CLOCK_PROCESS_CPUTIME_ID), w0 = now(CLOCK_MONOTONIC);
+        window.draw();
+        window.present();
+        window.renderer().finish();
+        // The first frame after a flip pays for the switch (programs made).
+        if (frameNo % 10 != 0) {
+            sideCpu[side].push_back(now(CLOCK_PROCESS_CPUTIME_ID) - c0);
+            sideWall[side].push_back(now(CLOCK_MONOTONIC) - w0);
+        }
+        ++frameNo;
+    }
+    gRenderExperiment = 0;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &main1);
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu1);
     auto ms = [](const timespec& a, const timespec& b) {
@@ -249,23 +287,39 @@ void gameMapFrames(benchmark::State& state, bool busiest) {
     state.counters["allCpuMs"] = ms(cpu0, cpu1) / frames;
     state.counters["mainCpuMs"] = ms(main0, main1) / frames;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    auto median = [](std::vector<double>& v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    if (ab) {
+        state.counters["cpuA"] = median(sideCpu[0]);
+        state.counters["cpuB"] = median(sideCpu[1]);
+        state.counters["wallA"] = median(sideWall[0]);
+        state.counters["wallB"] = median(sideWall[1]);
+    }
     state.counters["drawCalls"] = window.renderer().stats().drawCalls;
     state.counters["instances"] = window.renderer().stats().meshInstances;
     if (busiest && (!MapController::ins || !MapController::ins->gameObject().activeInHierarchy()))
         state.SkipWithError("the map was lost while timing");
     // The timed view as a picture, to see that a faster frame still looks the same.
     if (const char* dir = std::getenv("BENCH_RENDER_SHOTS")) {
-        const std::string path = std::string(dir) + "/" + (busiest ? "busiest" : "frame") + std::to_string(map) + ".png";
+        const std::string path =
+            std::string(dir) + "/" + (busiest ? "busiest" : "frame") + std::to_string(map) + ".png";
         if (!window.captureTo(path, error)) Log::error("bench_render: " + path + ": " + error);
     }
     window.close();
     fs::remove(prefs);
 }
 
-void BM_GameMapFrame(benchmark::State& state) { gameMapFrames(state, false); }
+void BM_GameMapFrame(benchmark::State& state) {
+    gameMapFrames(state, false);
+}
 BENCHMARK(BM_GameMapFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-void BM_GameMapBusiestView(benchmark::State& state) { gameMapFrames(state, true); }
+void BM_GameMapBusiestView(benchmark::State& state) {
+    gameMapFrames(state, true);
+}
 BENCHMARK(BM_GameMapBusiestView)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // From nothing (no video subsystem, no window) to the first frame drawn,

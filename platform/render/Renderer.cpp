@@ -17,6 +17,8 @@
 
 namespace eng {
 
+int gRenderExperiment = 0;
+
 PixelRect letterboxViewport(int dw, int dh, int rw, int rh) {
     if (dw <= 0 || dh <= 0 || rw <= 0 || rh <= 0) return {0, 0, std::max(dw, 0), std::max(dh, 0)};
     // Integer arithmetic: the exact reference size maps onto itself.

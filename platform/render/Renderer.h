@@ -15,6 +15,12 @@ struct RenderStats {
     int postPasses = 0;
 };
 
+// A switch for weighing a change to the drawing against the code before it
+// within one process (bench_render's A/B mode flips it every few frames, so
+// both sides see the same machine); nothing in the game sets it, and code
+// reading it is taken out once the change is decided.
+extern int gRenderExperiment;
+
 // A rectangle of the drawable in pixels, origin bottom left.
 struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;
