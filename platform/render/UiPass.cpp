@@ -143,14 +143,18 @@ void Renderer::Impl::drawImage(const Image& im) {
         const float tw = static_cast<float>(sp->texture->width()), th = static_cast<float>(sp->texture->height());
         const Vec4 borderUv{sp->border.x / tw, sp->border.y / th, sp->border.z / tw, sp->border.w / th};
         // The cells do not overlap, so they may go in any order: those drawn
-        // alike go together.
+        // alike go together. Only the middle, most of a panel, may be drawn
+        // otherwise than filtered: the corners and edges are a few pixels
+        // each, and under software GL a draw of their own cost more than
+        // their cheaper reads saved.
         const SliceGrid grid = sliceGrid(x0, y0, x1, y1, uv, borderUv, sp->border);
         uint8_t modes[9];
         bool due[9];
         for (int k = 0; k < 9; ++k) {
             const int i = k % 3, j = k / 3;
             due[k] = (k != 4 || im.fillCenter) && grid.xs[i + 1] > grid.xs[i] && grid.ys[j + 1] > grid.ys[j];
-            if (due[k])
+            modes[k] = kFiltered;
+            if (due[k] && k == 4)
                 modes[k] = uiMode(info, grid.xs[i], grid.ys[j], grid.xs[i + 1], grid.ys[j + 1], grid.us[i], grid.vs[j],
                                   grid.us[i + 1], grid.vs[j + 1], col);
         }
