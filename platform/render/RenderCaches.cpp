@@ -162,10 +162,18 @@ const Renderer::Impl::GpuTexture& Renderer::Impl::textureInfo(const Texture* t) 
     return it == textures.end() ? kUnknown : it->second;
 }
 
-GLuint Renderer::Impl::textureFor(const Texture* t) {
+GLuint Renderer::Impl::textureFor(const Texture* t, bool ui) {
     if (!t || t->width() == 0 || t->height() == 0) return whiteTexture;
     GpuTexture& g = textures[t->serial()];
-    if (g.id && g.version == t->version()) return g.id;
+    if (g.id && g.version == t->version()) {
+        if (g.looked || !ui) return g.id;
+        // First met by the UI after the scene drew it: its texels are read
+        // again (made again if they were given back), once.
+        g.looked = true;
+        plainness(t->pixels().data(), g.w, g.h, g.opaque, g.plainInset);
+        t->releasePixels();
+        return g.id;
+    }
     if (!g.id) GenTextures(1, &g.id);
     BindTexture(GL_TEXTURE_2D, g.id);
     PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -179,7 +187,12 @@ GLuint Renderer::Impl::textureFor(const Texture* t) {
     g.version = t->version();
     g.w = t->width();
     g.h = t->height();
-    plainness(t->pixels().data(), g.w, g.h, g.opaque, g.plainInset);
+    g.looked = ui;
+    if (ui) plainness(t->pixels().data(), g.w, g.h, g.opaque, g.plainInset);
+    else {
+        g.opaque = false;
+        g.plainInset = -1;
+    }
     // The GL holds its own copy now (software GL in this process's memory):
     // a picture that can be made again gives its pixels back.
     t->releasePixels();

@@ -191,6 +191,9 @@ struct Renderer::Impl {
         // its colour; -1 if none are.
         int plainInset = -1;
         bool opaque = false;  // every texel
+        // Plainness and opacity are looked for only in the UI's textures (a
+        // pass over every texel at upload); others say none.
+        bool looked = false;
     };
     std::unordered_map<uint64_t, GpuTexture> textures;  // by texture serial
     GpuTexture whiteInfo;  // what is drawn without a texture
@@ -306,7 +309,8 @@ struct Renderer::Impl {
     // gives its index count.
     GLsizei bindFaces(GpuMesh& g, uint8_t faces);
     uint16_t roundMeshFor(uint16_t mesh, float radiusPixels) const;
-    GLuint textureFor(const Texture* t);
+    // `ui`: drawn by the UI, which asks what its texels are (see GpuTexture).
+    GLuint textureFor(const Texture* t, bool ui = false);
     // What the GL holds of `t`, once textureFor has made it.
     const GpuTexture& textureInfo(const Texture* t);
     void dropTexturesAtChange();

@@ -122,7 +122,7 @@ void Renderer::Impl::drawImage(const Image& im) {
     Rect r = im.rectTransform()->screenRect();
     if (r.width <= 0 || r.height <= 0) return;
     const Sprite* sp = im.spriteAsset();
-    const GLuint tex = textureFor(sp ? sp->texture : nullptr);
+    const GLuint tex = textureFor(sp ? sp->texture : nullptr, true);
     const Vec4 uv = sp ? sp->uvRect() : Vec4{0, 0, 1, 1};
     if (im.preserveAspect && sp && sp->rect.z > 0 && sp->rect.w > 0 && im.type != ImageType::Sliced) {
         const float aspect = sp->rect.z / sp->rect.w;
