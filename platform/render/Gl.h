@@ -52,7 +52,9 @@
     X(RENDERBUFFERSTORAGE, RenderbufferStorage)                          \
     X(FRAMEBUFFERRENDERBUFFER, FramebufferRenderbuffer)                  \
     X(BLITFRAMEBUFFER, BlitFramebuffer)                                  \
-    X(FENCESYNC, FenceSync) X(CLIENTWAITSYNC, ClientWaitSync) X(DELETESYNC, DeleteSync)
+    X(FENCESYNC, FenceSync) X(CLIENTWAITSYNC, ClientWaitSync) X(DELETESYNC, DeleteSync) \
+    X(GENSAMPLERS, GenSamplers) X(DELETESAMPLERS, DeleteSamplers)        \
+    X(BINDSAMPLER, BindSampler) X(SAMPLERPARAMETERI, SamplerParameteri)
 
 namespace eng::gl {
 

@@ -829,3 +829,95 @@ TEST_F(RenderPixelTest, AFrameReadAfterItWasShownIsTheSamePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace eng;
+
+// A 16x16 checker of opaque white and clear texels, as a sprite.
+Sprite* checkerSprite(World& w) {
+    auto tex = std::make_unique<Texture>(16, 16, Color::clear());
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if ((x + y) % 2 == 0) tex->setPixel(x, y, Color::white());
+    auto* t = static_cast<Texture*>(w.assets().add("texture", "TexelChecker", std::move(tex)));
+    return static_cast<Sprite*>(w.assets().add("sprite", "TexelChecker", Sprite::wholeTexture(t)));
+}
+
+}  // namespace
+
+TEST_F(RenderPixelTest, UiImagesOneTexelAPixelShowTheirTexelsAndOthersStayFiltered) {
+    // Over black, each frame pixel of the checker is white or black only
+    // when it meets one texel exactly; half a pixel off, or scaled, the
+    // filtering blends neighbours into greys, as it always did.
+    GameObject* canvasObj = overlayOnBlack("TestCanvas", 100);
+    GameObject* o = world->createObject("Checker", canvasObj);
+    auto* rt = o->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->pivot = {0, 0};
+    auto* im = o->addComponent<Image>();
+    im->setSprite(checkerSprite(*world));
+    const float k = static_cast<float>(height) / 720.0f;  // frame pixels per reference pixel
+    struct Case {
+        float frameX, frameY;  // bottom left, in frame pixels
+        int scale;
+        bool exact;
+    };
+    const Case cases[] = {{300, 200, 1, true}, {300.5f, 200, 1, false}, {300, 200.5f, 1, false}, {300, 200, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frameX << "," << c.frameY << " x" << c.scale);
+        rt->anchoredPosition = {c.frameX / k, c.frameY / k};
+        rt->sizeDelta = Vec2(static_cast<float>(16 * c.scale) / k);
+        world->step(1.0 / 60);
+        draw();
+        int greys = 0, wrong = 0;
+        // The inside, a pixel in from each edge.
+        for (int y = 1; y < 16 * c.scale - 1; ++y)
+            for (int x = 1; x < 16 * c.scale - 1; ++x) {
+                const size_t i = (static_cast<size_t>(200 + y) * static_cast<size_t>(width) + static_cast<size_t>(300 + x)) * 4;
+                const int v = pixels[i];
+                if (v > 20 && v < 235) ++greys;
+                else if ((v > 127) != ((x + y) % 2 == 0)) ++wrong;
+            }
+        if (c.exact) {
+            EXPECT_EQ(greys, 0);
+            EXPECT_EQ(wrong, 0);
+        } else {
+            EXPECT_GT(greys, (16 * c.scale - 2) * (16 * c.scale - 2) / 4);
+        }
+    }
+}
+
+TEST_F(RenderPixelTest, TranslucentPanelsBlendTheSameInTheirMiddleAndAlongTheirEdges) {
+    // The middle of a sliced panel is one colour and drawn as such; its edges
+    // read the texture. Both must blend alike over what lies behind.
+    GameObject* canvasObj = overlayOnBlack("TestCanvas", 100);
+    GameObject* o = world->createObject("Panel", canvasObj);
+    auto* rt = o->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->pivot = {0, 0};
+    const Rect panel{290, 230, 700, 260};
+    rt->anchoredPosition = {panel.x, panel.y};
+    rt->sizeDelta = panel.size();
+    auto* im = o->addComponent<Image>();
+    std::string error;
+    im->setSprite(world->assets().get<Sprite>("RoundedRect", error));
+    ASSERT_NE(im->spriteAsset(), nullptr) << error;
+    im->type = ImageType::Sliced;
+    for (const Color col : {Color{1, 0.25f, 0, 0.5f}, Color{0, 0.5f, 1, 1}}) {
+        SCOPED_TRACE(col.a);
+        im->color = col;
+        world->step(1.0 / 60);
+        draw();
+        const Px middle = at(panel.center().x, panel.center().y);
+        EXPECT_NEAR(middle.r, col.r * col.a * 255, 2);
+        EXPECT_NEAR(middle.g, col.g * col.a * 255, 2);
+        EXPECT_NEAR(middle.b, col.b * col.a * 255, 2);
+        // Inside the rounding, in the bottom and left edges' cells.
+        for (const Px edge : {at(panel.center().x, panel.y + 8), at(panel.x + 8, panel.center().y)}) {
+            EXPECT_EQ(edge.r, middle.r);
+            EXPECT_EQ(edge.g, middle.g);
+            EXPECT_EQ(edge.b, middle.b);
+        }
+    }
+}
