@@ -52,13 +52,15 @@ constexpr float kCornerLitDistance = 2 * kBoxTileSize;
 // then each primitive's detail panel, then the coarser spheres and capsules;
 // tiled boxes follow as they are met.
 constexpr int kPrimitiveCount = 6;
-constexpr int kCoarseRoundsFirst = 2 * kPrimitiveCount;  // sphere levels 1.., then capsule levels 1..
-constexpr int kBuiltInMeshes = kCoarseRoundsFirst + 2 * (kRoundDetailLevels - 1);
-// A sphere or capsule whose radius on screen is under this many pixels is
+constexpr PrimitiveType kRoundPrimitives[] = {PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder};
+constexpr int kRoundCount = 3;
+constexpr int kCoarseRoundsFirst = 2 * kPrimitiveCount;  // each round primitive's levels 1.., in kRoundPrimitives' order
+constexpr int kBuiltInMeshes = kCoarseRoundsFirst + kRoundCount * (kRoundDetailLevels - 1);
+// A sphere, capsule or cylinder whose radius on screen is under this many pixels is
 // drawn with the next coarser mesh: its facets stay within about a pixel of
 // the round shape, and a map's many small lamps, knobs and eyes were most of
 // the triangles of a frame.
-constexpr float kRoundDetailPixels[kRoundDetailLevels - 1] = {40, 12};
+constexpr float kRoundDetailPixels[kRoundDetailLevels - 1] = {40, 12, 5};
 // Props this small, with every lamp that reaches them at least twice their
 // size away, are lit at their corners: the light barely changes across them.
 constexpr float kVertexLitHalfSize = 1.5f;
@@ -273,6 +275,9 @@ struct Renderer::Impl {
     // gives its index count.
     GLsizei bindFaces(GpuMesh& g, uint8_t faces);
     uint16_t roundMeshFor(uint16_t mesh, float radiusPixels) const;
+    // After its lights are picked: a tiled box that needs no tiles becomes
+    // the plain box; one that keeps them learns which faces to draw.
+    void untileIfLitPerPixel(MeshItem& it, const Vec3& camPos) const;
     GLuint textureFor(const Texture* t);
     void dropTexturesAtChange();
     void settleAfterChange();
