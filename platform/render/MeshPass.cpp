@@ -131,7 +131,7 @@ void Renderer::Impl::collect(GameObject& o, int canvas) {
 
 // ---- drawing -------------------------------------------------------------------
 
-void Renderer::Impl::untileIfLitPerPixel(MeshItem& it, const Vec3& camPos) const {
+void Renderer::Impl::chooseTiles(MeshItem& it, const Vec3& camPos, float pixelsPerUnit) {
     // A box's tiles are there only for lamps lit at their corners. One lit
     // wholly per pixel, or unlit, looks the same drawn as one quad a face,
     // and every tile edge it drops is a row of pixel blocks software GL no
@@ -148,7 +148,29 @@ void Renderer::Impl::untileIfLitPerPixel(MeshItem& it, const Vec3& camPos) const
         it.tiled = 0;
         return;
     }
-    it.faces = facesToward(glm::make_mat4(it.data.model), camPos);
+    const Mat4 model = glm::make_mat4(it.data.model);
+    // Light taken at the corners bends over about the distance of its
+    // lamp: tiles of half that follow it as closely as the finest do for
+    // the nearest lamps lit there. Tiles far off are small on screen,
+    // where what little the light strays between corners does not show.
+    const int lampsPerPixel = it.variant >= kSplitLitVariant ? it.variant - kSplitLitVariant + 1 : 0;
+    float nearestLamp = 1e30f;
+    for (int k = lampsPerPixel; k < kLightsPerInstance; ++k) {
+        const int l = static_cast<int>(it.data.lights[k]);
+        if (l >= frameLightCount) continue;
+        const Vec3 p{frameLightSphere[l]};
+        nearestLamp = std::min(nearestLamp, glm::length(p - glm::clamp(p, it.center - it.half, it.center + it.half)));
+    }
+    const float nearest = glm::length(glm::clamp(camPos, it.center - it.half, it.center + it.half) - camPos);
+    const float allowed = std::max(nearestLamp * 0.5f, kMinTilePixels * std::max(nearest, 1e-3f) / pixelsPerUnit);
+    float tile = kBoxTileSize;
+    while (tile * 2 <= allowed && tile < kBoxTileSize * 8) tile *= 2;
+    if (tile > kBoxTileSize) it.mesh = tiledBoxFor(model, tile);
+    if (it.mesh < kBuiltInMeshes) {
+        it.tiled = 0;
+        return;
+    }
+    it.faces = facesToward(model, camPos);
 }
 
 void Renderer::Impl::drawScene(Camera& cam) {
@@ -202,7 +224,7 @@ void Renderer::Impl::drawScene(Camera& cam) {
         it.order = static_cast<uint32_t>(i);
         detail(it, glm::length(it.center - camPos));
         pickLights(it);
-        if (it.tiled) untileIfLitPerPixel(it, camPos);
+        if (it.tiled) chooseTiles(it, camPos, pixelsPerUnit);
         it.key = (static_cast<uint64_t>(it.variant) << 48) | (static_cast<uint64_t>(it.mesh) << 32) | it.texture;
     }
     // Everything sharing mesh, texture and program goes in one draw: software
@@ -235,7 +257,7 @@ void Renderer::Impl::drawScene(Camera& cam) {
             it.distance = glm::dot(p - camPos, camFwd);
             detail(it, glm::length(it.center - camPos));
             pickLights(it);
-            if (it.tiled) untileIfLitPerPixel(it, camPos);
+            if (it.tiled) chooseTiles(it, camPos, pixelsPerUnit);
             it.key = (static_cast<uint64_t>(it.variant) << 48) | (static_cast<uint64_t>(it.mesh) << 32) | it.texture;
         }
         std::sort(blended.begin(), blended.end(), [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });

@@ -151,10 +151,10 @@ uint16_t Renderer::Impl::roundMeshFor(uint16_t mesh, float radiusPixels) const {
     return level == 0 ? mesh : static_cast<uint16_t>(kCoarseRoundsFirst + round * (kRoundDetailLevels - 1) + level - 1);
 }
 
-uint16_t Renderer::Impl::tiledBoxFor(const Mat4& model) {
+uint16_t Renderer::Impl::tiledBoxFor(const Mat4& model, float tileSize) {
     int n[3];
     for (int a = 0; a < 3; ++a)
-        n[a] = std::clamp(static_cast<int>(std::ceil(glm::length(Vec3{model[a]}) / kBoxTileSize - 0.2f)), 1, kMaxBoxTiles);
+        n[a] = std::clamp(static_cast<int>(std::ceil(glm::length(Vec3{model[a]}) / tileSize - 0.2f)), 1, kMaxBoxTiles);
     if (n[0] == 1 && n[1] == 1 && n[2] == 1) return static_cast<uint16_t>(PrimitiveType::Box);
     const uint32_t key = static_cast<uint32_t>(n[0] << 16 | n[1] << 8 | n[2]);
     if (auto f = tiledBoxes.find(key); f != tiledBoxes.end()) return f->second;

@@ -48,6 +48,9 @@ constexpr float kBoxTileSize = 2.5f;
 // A lamp this far from a tiled box or further lights it at the corners: its
 // pool there is wide next to a tile. Nearer, it is lit per pixel.
 constexpr float kCornerLitDistance = 2 * kBoxTileSize;
+// Tiles are made coarser (twice as long each step) while they stay at least
+// this many pixels long on screen.
+constexpr float kMinTilePixels = 150;
 // The built-in meshes come first among the renderer's meshes: each primitive,
 // then each primitive's detail panel, then the coarser spheres and capsules;
 // tiled boxes follow as they are met.
@@ -267,7 +270,7 @@ struct Renderer::Impl {
     void ensureTarget(int i, int w, int h);
     void releaseIdleTargets();
     uint16_t addMesh(const MeshData& md);
-    uint16_t tiledBoxFor(const Mat4& model);
+    uint16_t tiledBoxFor(const Mat4& model, float tileSize = rendering::kBoxTileSize);
     // The faces of the unit box drawn by `model` that may face a camera at
     // `camPos` (all of them for a mirrored box).
     static uint8_t facesToward(const Mat4& model, const Vec3& camPos);
@@ -276,8 +279,9 @@ struct Renderer::Impl {
     GLsizei bindFaces(GpuMesh& g, uint8_t faces);
     uint16_t roundMeshFor(uint16_t mesh, float radiusPixels) const;
     // After its lights are picked: a tiled box that needs no tiles becomes
-    // the plain box; one that keeps them learns which faces to draw.
-    void untileIfLitPerPixel(MeshItem& it, const Vec3& camPos) const;
+    // the plain box; one that keeps them gets tiles as coarse as its lamps
+    // and its size on screen allow, and learns which faces to draw.
+    void chooseTiles(MeshItem& it, const Vec3& camPos, float pixelsPerUnit);
     GLuint textureFor(const Texture* t);
     void dropTexturesAtChange();
     void settleAfterChange();
