@@ -819,6 +819,14 @@ TEST_F(RenderPixelTest, BigWallsKeepTheirTilesOnlyForLampsLitAtTheCorners) {
         if (c.tiles) EXPECT_GT(wallTiles, 2) << wallTiles;
         else EXPECT_EQ(wallTiles, 0);
     }
+    // Seen from far off, the corner-lit wall keeps fewer, longer tiles.
+    const int nearTiles = window.renderer().stats().tiledTriangles - before;
+    world->find("ViewCamera")->transform().setLocalPosition({0, 1.6f, -40});
+    world->step(1.0 / 60);
+    draw();
+    const int farTiles = window.renderer().stats().tiledTriangles - before;
+    EXPECT_GT(farTiles, 2);
+    EXPECT_LT(farTiles, nearTiles);
 }
 
 TEST_F(RenderPixelTest, LampsOutOfViewLeaveTheirPlacesToALampInView) {
