@@ -52,9 +52,7 @@
     X(RENDERBUFFERSTORAGE, RenderbufferStorage)                          \
     X(FRAMEBUFFERRENDERBUFFER, FramebufferRenderbuffer)                  \
     X(BLITFRAMEBUFFER, BlitFramebuffer)                                  \
-    X(FENCESYNC, FenceSync) X(CLIENTWAITSYNC, ClientWaitSync) X(DELETESYNC, DeleteSync) \
-    X(GENSAMPLERS, GenSamplers) X(DELETESAMPLERS, DeleteSamplers)        \
-    X(BINDSAMPLER, BindSampler) X(SAMPLERPARAMETERI, SamplerParameteri)
+    X(FENCESYNC, FenceSync) X(CLIENTWAITSYNC, ClientWaitSync) X(DELETESYNC, DeleteSync)
 
 namespace eng::gl {
 

@@ -83,97 +83,12 @@ void inkColumns(const SDL_Surface& s, int align, int& first, int& width) {
     width = hi - lo + 1;
 }
 
-// Of RGBA texels: whether all are opaque, and how far from the edges they
-// are all opaque white (see GpuTexture::plainInset).
-void plainness(const uint8_t* px, int w, int h, bool& opaque, int& inset) {
-    opaque = true;
-    int need = 0;  // every texel nearer the edges than this may be anything
-    for (int y = 0; y < h; ++y) {
-        const int fromY = std::min(y, h - 1 - y);
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* t = px + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-            if (t[3] != 255) opaque = false;
-            if ((t[0] & t[1] & t[2] & t[3]) != 255) need = std::max(need, std::min(fromY, std::min(x, w - 1 - x)) + 1);
-        }
-    }
-    inset = 2 * need < std::min(w, h) ? need : -1;
-}
-
-// The boxes of ink of an RGBA surface's columns [first, first + width): each
-// run of rows with ink is a line, split where its columns stand clear of ink
-// for a word's gap, and each part trimmed to its own rows. Part of the cost
-// of a text under software GL is every pixel of its box, most of them clear.
-void inkBoxes(const SDL_Surface& s, int first, int width, std::vector<InkBox>& out) {
-    out.clear();
-    auto alpha = [&](int x, int y) {
-        return static_cast<const uint8_t*>(s.pixels)[static_cast<ptrdiff_t>(y) * s.pitch + (first + x) * 4 + 3];
-    };
-    auto rowInked = [&](int y, int x0, int x1) {
-        for (int x = x0; x < x1; ++x)
-            if (alpha(x, y)) return true;
-        return false;
-    };
-    // A clear gap this many columns wide or wider splits a line: narrower
-    // ones (between letters) would cost more in quads than they save.
-    constexpr int kGap = 6;
-    std::vector<uint8_t> cols(static_cast<size_t>(width));
-    for (int y = 0; y < s.h;) {
-        if (!rowInked(y, 0, width)) {
-            ++y;
-            continue;
-        }
-        int y1 = y + 1;
-        while (y1 < s.h && rowInked(y1, 0, width)) ++y1;
-        for (int x = 0; x < width; ++x) {
-            cols[static_cast<size_t>(x)] = 0;
-            for (int r = y; r < y1 && !cols[static_cast<size_t>(x)]; ++r) cols[static_cast<size_t>(x)] = alpha(x, r) != 0;
-        }
-        for (int x = 0; x < width;) {
-            if (!cols[static_cast<size_t>(x)]) {
-                ++x;
-                continue;
-            }
-            int x1 = x + 1, clear = 0;
-            for (int c = x + 1; c < width && clear < kGap; ++c) {
-                if (cols[static_cast<size_t>(c)]) {
-                    x1 = c + 1;
-                    clear = 0;
-                } else {
-                    ++clear;
-                }
-            }
-            int top = y, bottom = y1;
-            while (!rowInked(top, x, x1)) ++top;
-            while (!rowInked(bottom - 1, x, x1)) --bottom;
-            out.push_back({static_cast<uint16_t>(x), static_cast<uint16_t>(top), static_cast<uint16_t>(x1 - x),
-                           static_cast<uint16_t>(bottom - top)});
-            x = x1;
-        }
-        y = y1;
-    }
-}
-
 }  // namespace
 
-const Renderer::Impl::GpuTexture& Renderer::Impl::textureInfo(const Texture* t) {
-    static const GpuTexture kUnknown;  // nothing known: filtered and blended
-    if (!t || t->width() == 0 || t->height() == 0) return whiteInfo;
-    auto it = textures.find(t->serial());
-    return it == textures.end() ? kUnknown : it->second;
-}
-
-GLuint Renderer::Impl::textureFor(const Texture* t, bool ui) {
+GLuint Renderer::Impl::textureFor(const Texture* t) {
     if (!t || t->width() == 0 || t->height() == 0) return whiteTexture;
     GpuTexture& g = textures[t->serial()];
-    if (g.id && g.version == t->version()) {
-        if (g.looked || !ui) return g.id;
-        // First met by the UI after the scene drew it: its texels are read
-        // again (made again if they were given back), once.
-        g.looked = true;
-        plainness(t->pixels().data(), g.w, g.h, g.opaque, g.plainInset);
-        t->releasePixels();
-        return g.id;
-    }
+    if (g.id && g.version == t->version()) return g.id;
     if (!g.id) GenTextures(1, &g.id);
     BindTexture(GL_TEXTURE_2D, g.id);
     PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -185,14 +100,6 @@ GLuint Renderer::Impl::textureFor(const Texture* t, bool ui) {
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     g.version = t->version();
-    g.w = t->width();
-    g.h = t->height();
-    g.looked = ui;
-    if (ui) plainness(t->pixels().data(), g.w, g.h, g.opaque, g.plainInset);
-    else {
-        g.opaque = false;
-        g.plainInset = -1;
-    }
     // The GL holds its own copy now (software GL in this process's memory):
     // a picture that can be made again gives its pixels back.
     t->releasePixels();
@@ -254,7 +161,6 @@ const Renderer::Impl::TextEntry* Renderer::Impl::textTexture(uint64_t key, const
     e.wrap = wrap;
     e.align = align;
     e.w = e.h = 0;
-    e.ink.clear();
     TTF_Font* f = font ? font->atSize(pixelSize) : nullptr;
     if (!f || s.empty()) return &e;
     TTF_SetFontWrappedAlign(f, align);
@@ -284,7 +190,6 @@ const Renderer::Impl::TextEntry* Renderer::Impl::textTexture(uint64_t key, const
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     e.w = width;
     e.h = rgba->h;
-    inkBoxes(*rgba, first, width, e.ink);
     SDL_FreeSurface(rgba);
     return &e;
 }

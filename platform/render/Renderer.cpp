@@ -79,8 +79,6 @@ Renderer::Impl::~Impl() {
     for (GLsync f : batchFences)
         if (f) DeleteSync(f);
     DeleteProgram(spriteProgram);
-    DeleteProgram(plainProgram);
-    DeleteSamplers(1, &nearestSampler);
     releaseFilterPrograms();
     for (const LitProgram& p : lit) DeleteProgram(p.id);
 }
@@ -113,12 +111,6 @@ bool Renderer::Impl::init(std::string& error) {
     TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    whiteInfo = {whiteTexture, 0, 1, 1, 0, true};
-    GenSamplers(1, &nearestSampler);
-    SamplerParameteri(nearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    SamplerParameteri(nearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    SamplerParameteri(nearestSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    SamplerParameteri(nearestSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     verts.reserve(4096);
     ready = true;
     return true;
@@ -321,7 +313,6 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
     stats = {};
     dropTexturesAtChange();
     uiScale = static_cast<float>(height) / static_cast<float>(std::max(1, w.screenHeight()));
-    uiPixels = {static_cast<float>(width) / static_cast<float>(std::max(1, w.screenWidth())), uiScale};
     frameHeight = height;
 
     opaque.clear();

@@ -82,27 +82,8 @@ struct InstanceData {
 };
 static_assert(sizeof(InstanceData) == 32 * sizeof(float));
 
-// A box of a text's texture holding ink, in texels from its top left: lines
-// apart, words apart. Only they are drawn: the rest is clear, and drawing it
-// changes nothing.
-struct InkBox {
-    uint16_t x, y, w, h;
-};
-
 struct SpriteVertex {
     float x, y, z, u, v, r, g, b, a;
-};
-
-// How a batch of sprite quads is drawn. Software GL pays per pixel for a
-// bilinear fetch and for blending, so UI quads that need neither go without:
-// texels met one to one on whole pixels are read at the nearest (the same
-// pixels), quads of one plain colour read no texture, and fully opaque ones
-// are written without blending (src * 1 + dst * 0 is src).
-enum BatchMode : uint8_t {
-    kFiltered = 0,
-    kTexelExact = 1,
-    kPlainColor = 2,
-    kOpaque = 4,
 };
 
 inline uint64_t handleKey(const Handled& h) {
@@ -126,9 +107,6 @@ struct Renderer::Impl {
     LitProgram lit[rendering::kLitVariants];  // made when first drawn with, but the plain lit one
     bool litFailed[rendering::kLitVariants] = {};
     struct { GLint matrix, tex; } spr{};
-    GLuint plainProgram = 0;  // the sprite program without its texture
-    GLint plainMatrix = -1;
-    GLuint nearestSampler = 0;
     // The camera's filters, all on in one pass: one program for each set of
     // them (LED television, night vision, both), made when first wanted and
     // given back with the filters' offscreen frame.
@@ -190,18 +168,8 @@ struct Renderer::Impl {
     struct GpuTexture {
         GLuint id = 0;
         uint32_t version = 0;
-        int w = 0, h = 0;
-        // Texels this far or further from every edge are all opaque white
-        // (a rounded panel's middle), so what is drawn from them alone is
-        // its colour; -1 if none are.
-        int plainInset = -1;
-        bool opaque = false;  // every texel
-        // Plainness and opacity are looked for only in the UI's textures (a
-        // pass over every texel at upload); others say none.
-        bool looked = false;
     };
     std::unordered_map<uint64_t, GpuTexture> textures;  // by texture serial
-    GpuTexture whiteInfo;  // what is drawn without a texture
     // A new scene or map would leave the textures of the one before in the
     // GL (software GL: in this process's memory). At each change
     // (World::contentChanges) they all go before the next frame is drawn,
@@ -218,7 +186,6 @@ struct Renderer::Impl {
         GLuint tex = 0;
         int w = 0, h = 0;
         uint64_t lastFrame = 0;
-        std::vector<rendering::InkBox> ink;
     };
     std::unordered_map<uint64_t, TextEntry> texts;
     Font* defaultFont = nullptr;
@@ -274,8 +241,6 @@ struct Renderer::Impl {
     std::vector<rendering::SpriteVertex> verts;
     GLuint batchTexture = 0;
     Mat4 batchMatrix{1};
-    uint8_t batchMode = rendering::kFiltered;
-    GLuint batchProgram = 0;
 
     GLsync lastFrameFence = nullptr;  // the last shown frame's end
     // Software GL holds every triangle it is given until it draws them, with
@@ -294,7 +259,6 @@ struct Renderer::Impl {
     RenderStats stats;
     uint64_t frame = 0;
     float uiScale = 1;  // frame pixels per reference pixel
-    Vec2 uiPixels{1, 1};  // ... across and up
     int frameHeight = 0;  // pixels
     World* world = nullptr;
 
@@ -318,10 +282,7 @@ struct Renderer::Impl {
     // the plain box; one that keeps them gets tiles as coarse as its lamps
     // and its size on screen allow, and learns which faces to draw.
     void chooseTiles(MeshItem& it, const Vec3& camPos, float pixelsPerUnit);
-    // `ui`: drawn by the UI, which asks what its texels are (see GpuTexture).
-    GLuint textureFor(const Texture* t, bool ui = false);
-    // What the GL holds of `t`, once textureFor has made it.
-    const GpuTexture& textureInfo(const Texture* t);
+    GLuint textureFor(const Texture* t);
     void dropTexturesAtChange();
     void settleAfterChange();
     Font* fontFor(const AssetRef<Font>& ref);
@@ -358,27 +319,13 @@ struct Renderer::Impl {
     void drawUi();
     void drawImage(const Image& im);
     void drawText(const Text& t);
-    // True if the UI rectangle (reference pixels) shows texels [u0, u1] x
-    // [v0, v1] of a `tw` x `th` texture one to one on whole frame pixels.
-    bool texelExact(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, int tw, int th) const;
-    // Whether a rectangle reading texels [u0, u1] x [v0, v1] of `g` (its
-    // bilinear taps included) meets only its plain middle.
-    static bool plainIn(const GpuTexture& g, float u0, float v0, float u1, float v1);
-    // The batch mode for a UI rectangle drawing that part of `g` in `col`.
-    uint8_t uiMode(const GpuTexture& g, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                   const Color& col) const;
     // Sprite batch.
-    void setBatch(GLuint tex, const Mat4& m, uint8_t mode = rendering::kFiltered);
+    void setBatch(GLuint tex, const Mat4& m);
     void tri(const Vec3& a, const Vec2& ua, const Vec3& b, const Vec2& ub, const Vec3& c, const Vec2& uc, const Color& col);
     void quad(const Vec3& bl, const Vec3& br, const Vec3& tr, const Vec3& tl, const Vec4& uv, const Color& col);
     void flush();
     // 2D helpers: shapes in a plane, mapped to 3D by `m` (identity for UI).
     void rect2d(const Mat4& m, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c);
-    // A 9-slice's cell edges: places, then texture coordinates.
-    struct SliceGrid {
-        float xs[4], ys[4], us[4], vs[4];
-    };
-    static SliceGrid sliceGrid(float x0, float y0, float x1, float y1, const Vec4& uv, const Vec4& borderUv, Vec4 border);
     void sliced2d(const Mat4& m, float x0, float y0, float x1, float y1, const Vec4& uv, const Vec4& borderUv,
                   Vec4 border, bool fillCenter, const Color& c);
 };

@@ -53,9 +53,6 @@ bool Renderer::Impl::initPrograms(std::string& error) {
     spriteProgram = link(kSpriteVertex, kSpriteFragment, error);
     if (!spriteProgram) return false;
     spr = {GetUniformLocation(spriteProgram, "uMatrix"), GetUniformLocation(spriteProgram, "uTex")};
-    plainProgram = link(kSpriteVertex, kPlainFragment, error);
-    if (!plainProgram) return false;
-    plainMatrix = GetUniformLocation(plainProgram, "uMatrix");
     return true;
 }
 

@@ -193,16 +193,6 @@ void main() {
 }
 )";
 
-// UI parts of one colour (panel and button bodies): no texture to read.
-const char* const kPlainFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    fragColor = vColor;
-}
-)";
-
 // A triangle covering the screen, made from the vertex index alone.
 const char* const kPostVertex = R"(#version 330 core
 out vec2 vUv;

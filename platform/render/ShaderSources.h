@@ -10,7 +10,6 @@ extern const char* const kLitVertexBody;
 extern const char* const kLitFragmentBody;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
-extern const char* const kPlainFragment;
 extern const char* const kPostVertex;
 // Without a #version line: LED_TV and NIGHT_VISION (0 or 1) go in front.
 extern const char* const kFilterFragmentBody;

@@ -2,22 +2,16 @@
 
 #include <algorithm>
 
-#include "platform/Assert.h"
-
 namespace eng {
 
 using namespace gl;
 using namespace rendering;
 
-void Renderer::Impl::setBatch(GLuint tex, const Mat4& m, uint8_t mode) {
-    // A plain colour reads no texture, so it batches with any.
-    if ((tex == batchTexture || (mode & kPlainColor)) && m == batchMatrix && mode == batchMode) return;
+void Renderer::Impl::setBatch(GLuint tex, const Mat4& m) {
+    if (tex == batchTexture && m == batchMatrix) return;
     flush();
     batchTexture = tex;
-    batchMode = mode;
     if (m != batchMatrix) {
-        // The plain program is used by the UI alone, whose matrix is set once.
-        ENG_ASSERT(!(mode & kPlainColor), "a plain-colour batch with a matrix of its own");
         batchMatrix = m;
         UniformMatrix4fv(spr.matrix, 1, GL_FALSE, &m[0][0]);
     }
@@ -41,20 +35,9 @@ void Renderer::Impl::flush() {
     BindBuffer(GL_ARRAY_BUFFER, spriteVbo);
     // Whole vertices from the start, so the draw can begin at one.
     const size_t start = stream(spriteStream, verts.data(), verts.size() * sizeof(SpriteVertex));
-    const GLuint program = batchMode & kPlainColor ? plainProgram : spriteProgram;
-    if (program != batchProgram) {
-        UseProgram(program);
-        batchProgram = program;
-    }
-    if (!(batchMode & kPlainColor)) {
-        ActiveTexture(GL_TEXTURE0);
-        BindTexture(GL_TEXTURE_2D, batchTexture ? batchTexture : whiteTexture);
-    }
-    if (batchMode & kTexelExact) BindSampler(0, nearestSampler);
-    if (batchMode & kOpaque) Disable(GL_BLEND);
+    ActiveTexture(GL_TEXTURE0);
+    BindTexture(GL_TEXTURE_2D, batchTexture ? batchTexture : whiteTexture);
     DrawArrays(GL_TRIANGLES, static_cast<GLint>(start / sizeof(SpriteVertex)), static_cast<GLsizei>(verts.size()));
-    if (batchMode & kOpaque) Enable(GL_BLEND);
-    if (batchMode & kTexelExact) BindSampler(0, 0);
     ++stats.drawCalls;
     stats.uiTriangles += static_cast<int>(verts.size() / 3);
     verts.clear();
@@ -67,8 +50,8 @@ void Renderer::Impl::rect2d(const Mat4& m, float x0, float y0, float x1, float y
     quad(p(x0, y0), p(x1, y0), p(x1, y1), p(x0, y1), {u0, v0, u1, v1}, c);
 }
 
-Renderer::Impl::SliceGrid Renderer::Impl::sliceGrid(float x0, float y0, float x1, float y1, const Vec4& uv,
-                                                    const Vec4& borderUv, Vec4 border) {
+void Renderer::Impl::sliced2d(const Mat4& m, float x0, float y0, float x1, float y1, const Vec4& uv, const Vec4& borderUv,
+                              Vec4 border, bool fillCenter, const Color& c) {
     // Borders wider than the rectangle shrink in proportion.
     const float w = x1 - x0, h = y1 - y0;
     if (border.x + border.z > w && border.x + border.z > 0) {
@@ -81,20 +64,15 @@ Renderer::Impl::SliceGrid Renderer::Impl::sliceGrid(float x0, float y0, float x1
         border.y *= k;
         border.w *= k;
     }
-    return {{x0, x0 + border.x, x1 - border.z, x1},
-            {y0, y0 + border.y, y1 - border.w, y1},
-            {uv.x, uv.x + borderUv.x, uv.z - borderUv.z, uv.z},
-            {uv.y, uv.y + borderUv.y, uv.w - borderUv.w, uv.w}};
-}
-
-void Renderer::Impl::sliced2d(const Mat4& m, float x0, float y0, float x1, float y1, const Vec4& uv, const Vec4& borderUv,
-                              Vec4 border, bool fillCenter, const Color& c) {
-    const SliceGrid g = sliceGrid(x0, y0, x1, y1, uv, borderUv, border);
+    const float xs[4] = {x0, x0 + border.x, x1 - border.z, x1};
+    const float ys[4] = {y0, y0 + border.y, y1 - border.w, y1};
+    const float us[4] = {uv.x, uv.x + borderUv.x, uv.z - borderUv.z, uv.z};
+    const float vs[4] = {uv.y, uv.y + borderUv.y, uv.w - borderUv.w, uv.w};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             if (i == 1 && j == 1 && !fillCenter) continue;
-            if (g.xs[i + 1] <= g.xs[i] || g.ys[j + 1] <= g.ys[j]) continue;
-            rect2d(m, g.xs[i], g.ys[j], g.xs[i + 1], g.ys[j + 1], g.us[i], g.vs[j], g.us[i + 1], g.vs[j + 1], c);
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            rect2d(m, xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1], c);
         }
 }
 

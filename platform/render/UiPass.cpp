@@ -35,8 +35,6 @@ void Renderer::Impl::drawUi() {
     Enable(GL_BLEND);
     BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     UseProgram(spriteProgram);
-    batchProgram = spriteProgram;
-    batchMode = kFiltered;
     Uniform1i(spr.tex, 0);
     const float sw = static_cast<float>(world->screenWidth()), sh = static_cast<float>(world->screenHeight());
     // Reference pixels, origin bottom left, onto the frame.
@@ -48,9 +46,6 @@ void Renderer::Impl::drawUi() {
     batchMatrix = ortho;
     batchTexture = 0;
     UniformMatrix4fv(spr.matrix, 1, GL_FALSE, &ortho[0][0]);
-    UseProgram(plainProgram);
-    UniformMatrix4fv(plainMatrix, 1, GL_FALSE, &ortho[0][0]);
-    UseProgram(spriteProgram);
     for (const CanvasGraphics& c : ordered) {
         for (uint32_t i = c.first; i < c.end; ++i) {
             Graphic* g = graphics[i];
@@ -80,49 +75,13 @@ Vec2 rayToEdge(const Rect& r, Vec2 c, float angleDeg) {
 
 }  // namespace
 
-bool Renderer::Impl::texelExact(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, int tw,
-                                int th) const {
-    if (tw <= 0 || th <= 0) return false;
-    // Inside the texture only: its wrapping would decide what lies beyond.
-    auto inside = [](float a, float b) { return std::min(a, b) >= 0 && std::max(a, b) <= 1; };
-    if (!inside(u0, u1) || !inside(v0, v1)) return false;
-    auto whole = [](float v) { return std::abs(v - std::round(v)) < 1e-3f; };
-    const float px0 = x0 * uiPixels.x, px1 = x1 * uiPixels.x, py0 = y0 * uiPixels.y, py1 = y1 * uiPixels.y;
-    const float tu0 = u0 * static_cast<float>(tw), tu1 = u1 * static_cast<float>(tw);
-    const float tv0 = v0 * static_cast<float>(th), tv1 = v1 * static_cast<float>(th);
-    return whole(px0) && whole(px1) && whole(py0) && whole(py1) && whole(tu0) && whole(tu1) && whole(tv0) && whole(tv1) &&
-           std::abs(std::abs(px1 - px0) - std::abs(tu1 - tu0)) < 1e-3f &&
-           std::abs(std::abs(py1 - py0) - std::abs(tv1 - tv0)) < 1e-3f;
-}
-
-bool Renderer::Impl::plainIn(const GpuTexture& g, float u0, float v0, float u1, float v1) {
-    if (g.plainInset < 0) return false;
-    if (g.plainInset == 0) return true;  // all of it, wrapped or not
-    auto within = [&](float a, float b, int size) {
-        const float lo = std::min(a, b) * static_cast<float>(size), hi = std::max(a, b) * static_cast<float>(size);
-        return std::floor(lo) - 1 >= static_cast<float>(g.plainInset) &&
-               std::ceil(hi) <= static_cast<float>(size - 1 - g.plainInset);
-    };
-    return within(u0, u1, g.w) && within(v0, v1, g.h);
-}
-
-uint8_t Renderer::Impl::uiMode(const GpuTexture& g, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
-                               float v1, const Color& col) const {
-    uint8_t mode = kFiltered;
-    if (plainIn(g, u0, v0, u1, v1)) mode = kPlainColor;
-    else if (texelExact(x0, y0, x1, y1, u0, v0, u1, v1, g.w, g.h)) mode = kTexelExact;
-    // Filtering opaque texels gives opaque texels.
-    if (col.a >= 1 && ((mode & kPlainColor) || g.opaque)) mode |= kOpaque;
-    return mode;
-}
-
 void Renderer::Impl::drawImage(const Image& im) {
     const Color col = im.drawColor();
     if (col.a <= 0) return;
     Rect r = im.rectTransform()->screenRect();
     if (r.width <= 0 || r.height <= 0) return;
     const Sprite* sp = im.spriteAsset();
-    const GLuint tex = textureFor(sp ? sp->texture : nullptr, true);
+    const GLuint tex = textureFor(sp ? sp->texture : nullptr);
     const Vec4 uv = sp ? sp->uvRect() : Vec4{0, 0, 1, 1};
     if (im.preserveAspect && sp && sp->rect.z > 0 && sp->rect.w > 0 && im.type != ImageType::Sliced) {
         const float aspect = sp->rect.z / sp->rect.w;
@@ -136,43 +95,16 @@ void Renderer::Impl::drawImage(const Image& im) {
             r.height = h;
         }
     }
-    const GpuTexture& info = textureInfo(sp ? sp->texture : nullptr);
+    setBatch(tex, batchMatrix);
     const Mat4 id{1};
     const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
     if (im.type == ImageType::Sliced && sp && sp->texture && sp->border != Vec4{0, 0, 0, 0}) {
         const float tw = static_cast<float>(sp->texture->width()), th = static_cast<float>(sp->texture->height());
-        const Vec4 borderUv{sp->border.x / tw, sp->border.y / th, sp->border.z / tw, sp->border.w / th};
-        // The cells do not overlap, so they may go in any order: those drawn
-        // alike go together. Only the middle, most of a panel, may be drawn
-        // otherwise than filtered: the corners and edges are a few pixels
-        // each, and under software GL a draw of their own cost more than
-        // their cheaper reads saved.
-        const SliceGrid grid = sliceGrid(x0, y0, x1, y1, uv, borderUv, sp->border);
-        uint8_t modes[9];
-        bool due[9];
-        for (int k = 0; k < 9; ++k) {
-            const int i = k % 3, j = k / 3;
-            due[k] = (k != 4 || im.fillCenter) && grid.xs[i + 1] > grid.xs[i] && grid.ys[j + 1] > grid.ys[j];
-            modes[k] = kFiltered;
-            if (due[k] && k == 4)
-                modes[k] = uiMode(info, grid.xs[i], grid.ys[j], grid.xs[i + 1], grid.ys[j + 1], grid.us[i], grid.vs[j],
-                                  grid.us[i + 1], grid.vs[j + 1], col);
-        }
-        for (int k = 0; k < 9; ++k) {
-            if (!due[k]) continue;
-            setBatch(tex, batchMatrix, modes[k]);
-            for (int l = k; l < 9; ++l) {
-                if (!due[l] || modes[l] != modes[k]) continue;
-                const int i = l % 3, j = l / 3;
-                rect2d(id, grid.xs[i], grid.ys[j], grid.xs[i + 1], grid.ys[j + 1], grid.us[i], grid.vs[j], grid.us[i + 1],
-                       grid.vs[j + 1], col);
-                if (l != k) due[l] = false;
-            }
-        }
+        sliced2d(id, x0, y0, x1, y1, uv, {sp->border.x / tw, sp->border.y / th, sp->border.z / tw, sp->border.w / th},
+                 sp->border, im.fillCenter, col);
         return;
     }
     if (im.type != ImageType::Filled) {
-        setBatch(tex, batchMatrix, uiMode(info, x0, y0, x1, y1, uv.x, uv.y, uv.z, uv.w, col));
         rect2d(id, x0, y0, x1, y1, uv.x, uv.y, uv.z, uv.w, col);
         return;
     }
@@ -191,7 +123,6 @@ void Renderer::Impl::drawImage(const Image& im) {
             else b1 = y0 + r.height * f;
         }
         const Vec2 ua = uvAt({a0, b0}), ub = uvAt({a1, b1});
-        setBatch(tex, batchMatrix, uiMode(info, a0, b0, a1, b1, ua.x, ua.y, ub.x, ub.y, col));
         rect2d(id, a0, b0, a1, b1, ua.x, ua.y, ub.x, ub.y, col);
         return;
     }
@@ -234,7 +165,6 @@ void Renderer::Impl::drawImage(const Image& im) {
     steps[n++] = sweep;
     for (int i = 1; i < n; ++i)  // a handful of values: insertion sort
         for (int j = i; j > 0 && steps[j - 1] > steps[j]; --j) std::swap(steps[j - 1], steps[j]);
-    setBatch(tex, batchMatrix, plainIn(info, uv.x, uv.y, uv.z, uv.w) ? kPlainColor : kFiltered);
     const Vec3 cc{c, 0};
     const Vec2 uc = uvAt(c);
     for (int i = 0; i + 1 < n; ++i) {
@@ -263,21 +193,8 @@ void Renderer::Impl::drawText(const Text& t) {
     // Whole frame pixels, so glyphs are not resampled.
     x = std::round(x * uiScale) / uiScale;
     y = std::round(y * uiScale) / uiScale;
-    if (!texelExact(x, y, x + w, y + h, 0, 1, 1, 0, e->w, e->h)) {
-        setBatch(e->tex, batchMatrix);
-        rect2d(Mat4{1}, x, y, x + w, y + h, 0, 1, 1, 0, col);
-        return;
-    }
-    // One texel a pixel: only the boxes with ink, read at the nearest. (A
-    // filtered text reaches past its ink, and is drawn whole.)
-    setBatch(e->tex, batchMatrix, kTexelExact);
-    const float tw = static_cast<float>(e->w), th = static_cast<float>(e->h), top = y + h;
-    for (const InkBox& b : e->ink) {
-        const float bx0 = static_cast<float>(b.x), bx1 = static_cast<float>(b.x + b.w);
-        const float by0 = static_cast<float>(b.y), by1 = static_cast<float>(b.y + b.h);
-        rect2d(Mat4{1}, x + bx0 / uiScale, top - by1 / uiScale, x + bx1 / uiScale, top - by0 / uiScale, bx0 / tw, by1 / th,
-               bx1 / tw, by0 / th, col);
-    }
+    setBatch(e->tex, batchMatrix);
+    rect2d(Mat4{1}, x, y, x + w, y + h, 0, 1, 1, 0, col);
 }
 
 }  // namespace eng

@@ -27,8 +27,6 @@ void Renderer::Impl::drawWorldSprites(const Mat4& viewProj, const Vec3& camPos, 
     std::sort(worldOrder.begin(), worldOrder.end(),
               [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
     UseProgram(spriteProgram);
-    batchProgram = spriteProgram;
-    batchMode = kFiltered;
     Uniform1i(spr.tex, 0);
     UniformMatrix4fv(spr.matrix, 1, GL_FALSE, &viewProj[0][0]);
     batchMatrix = viewProj;
