@@ -124,6 +124,7 @@ void BM_MapSceneFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = window.renderer().stats().drawCalls;
     state.counters["instances"] = window.renderer().stats().meshInstances;
+    state.counters["triangles"] = window.renderer().stats().triangles;
 }
 BENCHMARK(BM_MapSceneFrame)->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -250,6 +251,7 @@ void gameMapFrames(benchmark::State& state, bool busiest) {
     const bool ab = std::getenv("BENCH_RENDER_AB") != nullptr;
     const bool still = ab || std::getenv("BENCH_RENDER_STILL") != nullptr;
     std::vector<double> sideCpu[2], sideWall[2];
+    RenderStats sideStats[2];
     int frameNo = 0;
     auto now = [](clockid_t clock) {
         timespec t{};
@@ -274,6 +276,7 @@ void gameMapFrames(benchmark::State& state, bool busiest) {
         if (frameNo % 10 != 0) {
             sideCpu[side].push_back(now(CLOCK_PROCESS_CPUTIME_ID) - c0);
             sideWall[side].push_back(now(CLOCK_MONOTONIC) - w0);
+            sideStats[side] = window.renderer().stats();
         }
         ++frameNo;
     }
@@ -297,9 +300,15 @@ void gameMapFrames(benchmark::State& state, bool busiest) {
         state.counters["cpuB"] = median(sideCpu[1]);
         state.counters["wallA"] = median(sideWall[0]);
         state.counters["wallB"] = median(sideWall[1]);
+        state.counters["trisA"] = sideStats[0].triangles;
+        state.counters["trisB"] = sideStats[1].triangles;
+        state.counters["drawsA"] = sideStats[0].drawCalls;
+        state.counters["drawsB"] = sideStats[1].drawCalls;
     }
     state.counters["drawCalls"] = window.renderer().stats().drawCalls;
     state.counters["instances"] = window.renderer().stats().meshInstances;
+    state.counters["triangles"] = window.renderer().stats().triangles;
+    state.counters["tiledTris"] = window.renderer().stats().tiledTriangles;
     if (busiest && (!MapController::ins || !MapController::ins->gameObject().activeInHierarchy()))
         state.SkipWithError("the map was lost while timing");
     // The timed view as a picture, to see that a faster frame still looks the same.

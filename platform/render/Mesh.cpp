@@ -97,10 +97,9 @@ MeshData makeRound(float radius, float cylinderHalf, int slices, int stacks) {
     return m;
 }
 
-MeshData makeCylinder() {
+MeshData makeCylinder(int slices) {
     MeshData m;
     const float pi = glm::pi<float>();
-    const int slices = 24;
     for (int k = 0; k < 2; ++k) {
         float y = k == 0 ? -1.0f : 1.0f;
         for (int j = 0; j <= slices; ++j) {
@@ -137,7 +136,7 @@ MeshData make(PrimitiveType t) {
         case PrimitiveType::Box: m = makeBox(); break;
         case PrimitiveType::Sphere: m = makeRound(0.5f, 0, 24, 16); break;
         case PrimitiveType::Capsule: m = makeRound(0.5f, 0.5f, 24, 16); break;
-        case PrimitiveType::Cylinder: m = makeCylinder(); break;
+        case PrimitiveType::Cylinder: m = makeCylinder(24); break;
         case PrimitiveType::Plane: addQuad(m, {0, 0, 0}, {5, 0, 0}, {0, 0, 5}, {0, 1, 0}); break;
         case PrimitiveType::Quad: addQuad(m, {0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1}); break;
     }
@@ -174,11 +173,18 @@ const MeshData& coarsePrimitiveMesh(PrimitiveType type, int level) {
         finish(m);
         return m;
     };
-    static const MeshData spheres[2] = {build(0, 12, 8), build(0, 8, 6)};
-    static const MeshData capsules[2] = {build(0.5f, 12, 8), build(0.5f, 8, 6)};
+    auto cylinder = [](int slices) {
+        MeshData m = makeCylinder(slices);
+        finish(m);
+        return m;
+    };
+    static const MeshData spheres[kRoundDetailLevels - 1] = {build(0, 12, 8), build(0, 8, 6), build(0, 6, 4)};
+    static const MeshData capsules[kRoundDetailLevels - 1] = {build(0.5f, 12, 8), build(0.5f, 8, 6), build(0.5f, 6, 4)};
+    static const MeshData cylinders[kRoundDetailLevels - 1] = {cylinder(12), cylinder(8), cylinder(6)};
     if (level <= 0 || level >= kRoundDetailLevels) return primitiveMesh(type);
     if (type == PrimitiveType::Sphere) return spheres[level - 1];
     if (type == PrimitiveType::Capsule) return capsules[level - 1];
+    if (type == PrimitiveType::Cylinder) return cylinders[level - 1];
     return primitiveMesh(type);
 }
 

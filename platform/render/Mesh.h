@@ -26,10 +26,11 @@ struct MeshData {
 };
 
 const MeshData& primitiveMesh(PrimitiveType type);
-// The sphere and the capsule with fewer facets (`level` 1 or 2, coarser with
-// each), for when they are small on screen: the same shape, bounds and
-// texture layout. Other shapes, and level 0, are the full mesh.
-constexpr int kRoundDetailLevels = 3;
+// The sphere, the capsule and the cylinder with fewer facets (`level` 1 to
+// kRoundDetailLevels - 1, coarser with each), for when they are small on
+// screen: the same shape, bounds and texture layout. Other shapes, and level
+// 0, are the full mesh.
+constexpr int kRoundDetailLevels = 4;
 const MeshData& coarsePrimitiveMesh(PrimitiveType type, int level);
 // A unit box whose faces are split into a grid, `nx`, `ny`, `nz` cells along
 // its axes (each 1 to kMaxBoxTiles), so that light worked out at its corners

@@ -131,6 +131,48 @@ void Renderer::Impl::collect(GameObject& o, int canvas) {
 
 // ---- drawing -------------------------------------------------------------------
 
+void Renderer::Impl::chooseTiles(MeshItem& it, const Vec3& camPos, float pixelsPerUnit) {
+    // A box's tiles are there only for lamps lit at their corners. One lit
+    // wholly per pixel, or unlit, looks the same drawn as one quad a face,
+    // and every tile edge it drops is a row of pixel blocks software GL no
+    // longer shades twice. Lit by the sun and ambient light alone, it is lit
+    // per pixel too: flat faces take the same light everywhere, and the fog
+    // taken per pixel is what the corners only came near.
+    bool perPixel = it.variant <= kLightsPerInstance || it.variant == kUnlitVariant;
+    if (it.variant == kVertexLitVariant && it.data.lights[0] >= static_cast<float>(kMaxFrameLights)) {
+        it.variant = 0;
+        perPixel = true;
+    }
+    if (perPixel) {
+        it.mesh = static_cast<uint16_t>(PrimitiveType::Box);
+        it.tiled = 0;
+        return;
+    }
+    const Mat4 model = glm::make_mat4(it.data.model);
+    // Light taken at the corners bends over about the distance of its
+    // lamp: tiles of half that follow it as closely as the finest do for
+    // the nearest lamps lit there. Tiles far off are small on screen,
+    // where what little the light strays between corners does not show.
+    const int lampsPerPixel = it.variant >= kSplitLitVariant ? it.variant - kSplitLitVariant + 1 : 0;
+    float nearestLamp = 1e30f;
+    for (int k = lampsPerPixel; k < kLightsPerInstance; ++k) {
+        const int l = static_cast<int>(it.data.lights[k]);
+        if (l >= frameLightCount) continue;
+        const Vec3 p{frameLightSphere[l]};
+        nearestLamp = std::min(nearestLamp, glm::length(p - glm::clamp(p, it.center - it.half, it.center + it.half)));
+    }
+    const float nearest = glm::length(glm::clamp(camPos, it.center - it.half, it.center + it.half) - camPos);
+    const float allowed = std::max(nearestLamp * 0.5f, kMinTilePixels * std::max(nearest, 1e-3f) / pixelsPerUnit);
+    float tile = kBoxTileSize;
+    while (tile * 2 <= allowed && tile < kBoxTileSize * 8) tile *= 2;
+    if (tile > kBoxTileSize) it.mesh = tiledBoxFor(model, tile);
+    if (it.mesh < kBuiltInMeshes) {
+        it.tiled = 0;
+        return;
+    }
+    it.faces = facesToward(model, camPos);
+}
+
 void Renderer::Impl::drawScene(Camera& cam) {
     const Mat4 viewProj = cam.projectionMatrix() * cam.viewMatrix();
     const Vec3 camPos = cam.transform().position();
@@ -167,7 +209,12 @@ void Renderer::Impl::drawScene(Camera& cam) {
     // Pixels on screen per unit of size at unit distance, for the round shapes' detail.
     const float pixelsPerUnit = cam.projectionMatrix()[1][1] * 0.5f * static_cast<float>(frameHeight);
     auto detail = [&](MeshItem& it, float distance) {
-        const float radius = std::max({it.half.x, it.half.y, it.half.z});
+        float radius = std::max({it.half.x, it.half.y, it.half.z});
+        if (it.mesh == static_cast<uint16_t>(PrimitiveType::Cylinder)) {
+            // Its facets go round its axis: a long thin rod is as coarse as its girth.
+            radius = 0.5f * std::max(glm::length(Vec3{it.data.model[0], it.data.model[1], it.data.model[2]}),
+                                     glm::length(Vec3{it.data.model[8], it.data.model[9], it.data.model[10]}));
+        }
         it.mesh = roundMeshFor(it.mesh, radius * pixelsPerUnit / std::max(distance, 1e-3f));
     };
     for (size_t i = 0; i < opaque.size(); ++i) {
@@ -177,7 +224,7 @@ void Renderer::Impl::drawScene(Camera& cam) {
         it.order = static_cast<uint32_t>(i);
         detail(it, glm::length(it.center - camPos));
         pickLights(it);
-        if (it.tiled) it.faces = facesToward(glm::make_mat4(it.data.model), camPos);
+        if (it.tiled) chooseTiles(it, camPos, pixelsPerUnit);
         it.key = (static_cast<uint64_t>(it.variant) << 48) | (static_cast<uint64_t>(it.mesh) << 32) | it.texture;
     }
     // Everything sharing mesh, texture and program goes in one draw: software
@@ -210,7 +257,7 @@ void Renderer::Impl::drawScene(Camera& cam) {
             it.distance = glm::dot(p - camPos, camFwd);
             detail(it, glm::length(it.center - camPos));
             pickLights(it);
-            if (it.tiled) it.faces = facesToward(glm::make_mat4(it.data.model), camPos);
+            if (it.tiled) chooseTiles(it, camPos, pixelsPerUnit);
             it.key = (static_cast<uint64_t>(it.variant) << 48) | (static_cast<uint64_t>(it.mesh) << 32) | it.texture;
         }
         std::sort(blended.begin(), blended.end(), [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
@@ -262,6 +309,8 @@ void Renderer::Impl::drawMeshItems(const std::vector<MeshItem>& items) {
         stats.meshInstances += static_cast<int>(run.count);
         if (indexCount == 0) continue;  // the camera inside a box sees none of its faces
         DrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(run.count));
+        stats.triangles += indexCount / 3 * static_cast<int>(run.count);
+        if (first.tiled) stats.tiledTriangles += indexCount / 3 * static_cast<int>(run.count);
         queued(static_cast<size_t>(indexCount / 3) * run.count);
         ++stats.drawCalls;
     }

@@ -90,7 +90,7 @@ bool Renderer::Impl::init(std::string& error) {
     for (int panel = 0; panel < 2; ++panel)
         for (int p = 0; p < kPrimitiveCount; ++p)
             addMesh(panel ? detailPanelMesh(static_cast<PrimitiveType>(p)) : primitiveMesh(static_cast<PrimitiveType>(p)));
-    for (PrimitiveType round : {PrimitiveType::Sphere, PrimitiveType::Capsule})
+    for (PrimitiveType round : kRoundPrimitives)
         for (int level = 1; level < kRoundDetailLevels; ++level) addMesh(coarsePrimitiveMesh(round, level));
     GenVertexArrays(1, &spriteVao);
     BindVertexArray(spriteVao);
@@ -143,19 +143,18 @@ uint16_t Renderer::Impl::addMesh(const MeshData& md) {
 }
 
 uint16_t Renderer::Impl::roundMeshFor(uint16_t mesh, float radiusPixels) const {
-    int first;
-    if (mesh == static_cast<uint16_t>(PrimitiveType::Sphere)) first = kCoarseRoundsFirst;
-    else if (mesh == static_cast<uint16_t>(PrimitiveType::Capsule)) first = kCoarseRoundsFirst + kRoundDetailLevels - 1;
-    else return mesh;
+    int round = 0;
+    while (round < kRoundCount && mesh != static_cast<uint16_t>(kRoundPrimitives[round])) ++round;
+    if (round == kRoundCount) return mesh;
     int level = 0;
     while (level < kRoundDetailLevels - 1 && radiusPixels < kRoundDetailPixels[level]) ++level;
-    return level == 0 ? mesh : static_cast<uint16_t>(first + level - 1);
+    return level == 0 ? mesh : static_cast<uint16_t>(kCoarseRoundsFirst + round * (kRoundDetailLevels - 1) + level - 1);
 }
 
-uint16_t Renderer::Impl::tiledBoxFor(const Mat4& model) {
+uint16_t Renderer::Impl::tiledBoxFor(const Mat4& model, float tileSize) {
     int n[3];
     for (int a = 0; a < 3; ++a)
-        n[a] = std::clamp(static_cast<int>(std::ceil(glm::length(Vec3{model[a]}) / kBoxTileSize - 0.2f)), 1, kMaxBoxTiles);
+        n[a] = std::clamp(static_cast<int>(std::ceil(glm::length(Vec3{model[a]}) / tileSize - 0.2f)), 1, kMaxBoxTiles);
     if (n[0] == 1 && n[1] == 1 && n[2] == 1) return static_cast<uint16_t>(PrimitiveType::Box);
     const uint32_t key = static_cast<uint32_t>(n[0] << 16 | n[1] << 8 | n[2]);
     if (auto f = tiledBoxes.find(key); f != tiledBoxes.end()) return f->second;

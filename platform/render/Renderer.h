@@ -11,6 +11,8 @@ class World;
 struct RenderStats {
     int drawCalls = 0;
     int meshInstances = 0;  // opaque and blended mesh instances drawn
+    int triangles = 0;  // of mesh instances, given to the GL (culled faces too)
+    int tiledTriangles = 0;  // ... of which those of tiled boxes
     int uiTriangles = 0;
     int postPasses = 0;
 };

@@ -782,6 +782,53 @@ TEST_F(RenderPixelTest, BigWallsKeepTheShapeOfANearLampsPoolAndTheLightOfAFarOne
     EXPECT_GT(far.g, 2 * far.r) << far.r << "," << far.g << "," << far.b;
 }
 
+TEST_F(RenderPixelTest, BigWallsKeepTheirTilesOnlyForLampsLitAtTheCorners) {
+    // Tiles cost software GL a shaded row of pixel blocks along every edge:
+    // a wall keeps them only while some lamp lights it at the tiles' corners.
+    struct Case {
+        const char* name;
+        bool lamp;
+        Vec3 at;
+        bool tiles;
+    } cases[] = {
+        {"sun and ambient light only", false, {}, false},
+        {"a lamp near enough to light it per pixel", true, {0, 1.5f, -3.5f}, false},
+        {"a lamp far enough to light it at the corners", true, {0, 1.5f, -9}, true},
+    };
+    world->step(1.0 / 60);
+    draw();
+    const int before = window.renderer().stats().tiledTriangles;
+    auto* white = static_cast<Material*>(world->assets().add(Material::kAssetKind, "TileChoice/White", std::make_unique<Material>()));
+    GameObject* wall = world->createObject("TileChoiceWall");
+    wall->transform().setLocalPosition({0, 1.5f, -2});
+    wall->transform().setLocalScale({12, 3, 0.4f});
+    wall->addComponent<MeshRenderer>()->setSharedMaterial(0, white);
+    GameObject* lampObj = world->createObject("TileChoiceLamp");
+    auto* l = lampObj->addComponent<Light>();
+    l->type = LightType::Point;
+    l->color = {1, 0.5f, 0, 1};
+    l->intensity = 1.5f;
+    l->range = 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lampObj->setActive(c.lamp);
+        lampObj->transform().setLocalPosition(c.at);
+        world->step(1.0 / 60);
+        draw();
+        const int wallTiles = window.renderer().stats().tiledTriangles - before;
+        if (c.tiles) EXPECT_GT(wallTiles, 2) << wallTiles;
+        else EXPECT_EQ(wallTiles, 0);
+    }
+    // Seen from far off, the corner-lit wall keeps fewer, longer tiles.
+    const int nearTiles = window.renderer().stats().tiledTriangles - before;
+    world->find("ViewCamera")->transform().setLocalPosition({0, 1.6f, -40});
+    world->step(1.0 / 60);
+    draw();
+    const int farTiles = window.renderer().stats().tiledTriangles - before;
+    EXPECT_GT(farTiles, 2);
+    EXPECT_LT(farTiles, nearTiles);
+}
+
 TEST_F(RenderPixelTest, LampsOutOfViewLeaveTheirPlacesToALampInView) {
     // A long wall runs from behind the camera to far ahead. Four strong red
     // lamps light its part behind the camera, out of view; a weaker green one
