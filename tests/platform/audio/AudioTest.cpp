@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
+#include <string>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -48,6 +50,28 @@ protected:
     eng::GameObject* obj = nullptr;
     eng::AudioSource* src = nullptr;
 };
+
+// A tenth of a second of a rising ramp at 22050 Hz: every sample differs, so
+// a copy read back is known for this clip's.
+eng::AudioClip rampClip() {
+    eng::AudioClip made;
+    made.sampleRate = 22050;
+    for (int i = 0; i < 2205; ++i) made.samples.push_back(int16_t(7 * i - 5000));
+    return made;
+}
+
+// A data folder under the test's temporary folder holding `clip` as
+// sounds/<name>.wav for each of `names`, as the store loads clips by name.
+std::string soundsFolder(const char* leaf, const eng::AudioClip& clip, std::initializer_list<const char*> names) {
+    const std::string dir = testing::TempDir() + "/" + leaf;
+    const std::string cmd = "mkdir -p " + dir + "/sounds";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    const auto bytes = clip.toWav();
+    for (const char* name : names)
+        std::ofstream(dir + "/sounds/" + name + ".wav", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return dir;
+}
 
 TEST_F(AudioTest, ClipStopsAtItsEndUnlessLooping) {
     EXPECT_FALSE(audio->deviceOpen());  // headless never opens it
@@ -243,17 +267,8 @@ TEST(AudioDeviceTest, DeviceOpensOnTheDummyDriverAndPlaysAClip) {
 }
 
 TEST(AudioDeviceTest, AClipLoadedByNameReadsItsSamplesWhenFirstPlayed) {
-    std::string dir = testing::TempDir() + "/keycard_clips_played";
-    std::string cmd = "mkdir -p " + dir + "/sounds";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    eng::AudioClip made;
-    made.sampleRate = 22050;
-    for (int i = 0; i < 2205; ++i) made.samples.push_back(int16_t(7 * i - 5000));
-    for (const char* name : {"Tick", "Gone"}) {
-        auto bytes = made.toWav();
-        std::ofstream(dir + "/sounds/" + name + ".wav", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    const eng::AudioClip made = rampClip();
+    const std::string dir = soundsFolder("keycard_clips_played", made, {"Tick", "Gone"});
     eng::Log::clear();
     eng::World w;
     w.assets().setDataDir(dir);
@@ -322,17 +337,8 @@ public:
 };
 
 TEST(AudioDeviceTest, ASceneLoadGivesBackTheLastScenesClipsButNotWhatSounds) {
-    std::string dir = testing::TempDir() + "/keycard_clips_loads";
-    std::string cmd = "mkdir -p " + dir + "/sounds";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    eng::AudioClip made;
-    made.sampleRate = 22050;
-    for (int i = 0; i < 2205; ++i) made.samples.push_back(int16_t(7 * i - 5000));
-    for (const char* name : {"Step", "Music"}) {
-        auto bytes = made.toWav();
-        std::ofstream(dir + "/sounds/" + name + ".wav", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    const eng::AudioClip made = rampClip();
+    const std::string dir = soundsFolder("keycard_clips_loads", made, {"Step", "Music"});
     eng::World w;
     EmptyScenes scenes;
     w.setSceneProvider(&scenes);
