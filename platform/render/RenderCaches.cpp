@@ -83,12 +83,80 @@ void inkColumns(const SDL_Surface& s, int align, int& first, int& width) {
     width = hi - lo + 1;
 }
 
+// How far from the edges the RGBA texels of a `w` x `h` picture are all
+// opaque white (see GpuTexture::plainInset).
+int plainInset(const uint8_t* px, int w, int h) {
+    int need = 0;  // every texel nearer the edges than this may be anything
+    for (int y = 0; y < h; ++y) {
+        const int fromY = std::min(y, h - 1 - y);
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* t = px + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+            if ((t[0] & t[1] & t[2] & t[3]) != 255) need = std::max(need, std::min(fromY, std::min(x, w - 1 - x)) + 1);
+        }
+    }
+    return 2 * need < std::min(w, h) ? need : -1;
+}
+
+// The boxes of ink of an RGBA surface's columns [first, first + width): a
+// box for each run of rows with ink (a line), from its first inked column to
+// its last, top to bottom. Under software GL a text costs every pixel of its
+// box, and most of a text's box is clear between and beside its lines;
+// splitting lines into words would save less than their extra edges cost.
+void inkBoxes(const SDL_Surface& s, int first, int width, std::vector<InkBox>& out) {
+    out.clear();
+    auto alpha = [&](int x, int y) {
+        return static_cast<const uint8_t*>(s.pixels)[static_cast<ptrdiff_t>(y) * s.pitch + (first + x) * 4 + 3];
+    };
+    for (int y = 0; y < s.h;) {
+        int lo = width, hi = -1;
+        for (int x = 0; x < width; ++x)
+            if (alpha(x, y)) {
+                lo = std::min(lo, x);
+                hi = x;
+            }
+        if (hi < 0) {
+            ++y;
+            continue;
+        }
+        int y1 = y + 1;
+        for (; y1 < s.h; ++y1) {
+            int rowLo = width, rowHi = -1;
+            for (int x = 0; x < width; ++x)
+                if (alpha(x, y1)) {
+                    rowLo = std::min(rowLo, x);
+                    rowHi = x;
+                }
+            if (rowHi < 0) break;
+            lo = std::min(lo, rowLo);
+            hi = std::max(hi, rowHi);
+        }
+        out.push_back({static_cast<uint16_t>(lo), static_cast<uint16_t>(y), static_cast<uint16_t>(hi - lo + 1),
+                       static_cast<uint16_t>(y1 - y)});
+        y = y1;
+    }
+}
+
 }  // namespace
 
-GLuint Renderer::Impl::textureFor(const Texture* t) {
+const Renderer::Impl::GpuTexture& Renderer::Impl::textureInfo(const Texture* t) const {
+    static const GpuTexture kUnknown;  // nothing known: nothing plain
+    if (!t || t->width() == 0 || t->height() == 0) return kUnknown;
+    auto it = textures.find(t->serial());
+    return it == textures.end() ? kUnknown : it->second;
+}
+
+GLuint Renderer::Impl::textureFor(const Texture* t, bool ui) {
     if (!t || t->width() == 0 || t->height() == 0) return whiteTexture;
     GpuTexture& g = textures[t->serial()];
-    if (g.id && g.version == t->version()) return g.id;
+    if (g.id && g.version == t->version()) {
+        if (g.looked || !ui) return g.id;
+        // First met by the UI after the scene drew it: its texels are read
+        // again (made again if they were given back), once.
+        g.looked = true;
+        g.plainInset = plainInset(t->pixels().data(), g.w, g.h);
+        t->releasePixels();
+        return g.id;
+    }
     if (!g.id) GenTextures(1, &g.id);
     BindTexture(GL_TEXTURE_2D, g.id);
     PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -100,6 +168,10 @@ GLuint Renderer::Impl::textureFor(const Texture* t) {
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     g.version = t->version();
+    g.w = t->width();
+    g.h = t->height();
+    g.looked = ui;
+    g.plainInset = ui ? plainInset(t->pixels().data(), g.w, g.h) : -1;
     // The GL holds its own copy now (software GL in this process's memory):
     // a picture that can be made again gives its pixels back.
     t->releasePixels();
@@ -161,6 +233,7 @@ const Renderer::Impl::TextEntry* Renderer::Impl::textTexture(uint64_t key, const
     e.wrap = wrap;
     e.align = align;
     e.w = e.h = 0;
+    e.ink.clear();
     TTF_Font* f = font ? font->atSize(pixelSize) : nullptr;
     if (!f || s.empty()) return &e;
     TTF_SetFontWrappedAlign(f, align);
@@ -190,6 +263,7 @@ const Renderer::Impl::TextEntry* Renderer::Impl::textTexture(uint64_t key, const
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     e.w = width;
     e.h = rgba->h;
+    inkBoxes(*rgba, first, width, e.ink);
     SDL_FreeSurface(rgba);
     return &e;
 }

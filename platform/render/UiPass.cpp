@@ -75,13 +75,39 @@ Vec2 rayToEdge(const Rect& r, Vec2 c, float angleDeg) {
 
 }  // namespace
 
+bool Renderer::Impl::texelExact(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, int tw,
+                                int th) const {
+    if (tw <= 0 || th <= 0) return false;
+    // Inside the texture only: its wrapping would decide what lies beyond.
+    auto inside = [](float a, float b) { return std::min(a, b) >= 0 && std::max(a, b) <= 1; };
+    if (!inside(u0, u1) || !inside(v0, v1)) return false;
+    auto whole = [](float v) { return std::abs(v - std::round(v)) < 1e-3f; };
+    const float px0 = x0 * uiPixels.x, px1 = x1 * uiPixels.x, py0 = y0 * uiPixels.y, py1 = y1 * uiPixels.y;
+    const float tu0 = u0 * static_cast<float>(tw), tu1 = u1 * static_cast<float>(tw);
+    const float tv0 = v0 * static_cast<float>(th), tv1 = v1 * static_cast<float>(th);
+    return whole(px0) && whole(px1) && whole(py0) && whole(py1) && whole(tu0) && whole(tu1) && whole(tv0) && whole(tv1) &&
+           std::abs(std::abs(px1 - px0) - std::abs(tu1 - tu0)) < 1e-3f &&
+           std::abs(std::abs(py1 - py0) - std::abs(tv1 - tv0)) < 1e-3f;
+}
+
+bool Renderer::Impl::plainIn(const GpuTexture& g, float u0, float v0, float u1, float v1) {
+    if (g.plainInset < 0) return false;
+    if (g.plainInset == 0) return true;  // all of it, wrapped or not
+    auto within = [&](float a, float b, int size) {
+        const float lo = std::min(a, b) * static_cast<float>(size), hi = std::max(a, b) * static_cast<float>(size);
+        return std::floor(lo) - 1 >= static_cast<float>(g.plainInset) &&
+               std::ceil(hi) <= static_cast<float>(size - 1 - g.plainInset);
+    };
+    return within(u0, u1, g.w) && within(v0, v1, g.h);
+}
+
 void Renderer::Impl::drawImage(const Image& im) {
     const Color col = im.drawColor();
     if (col.a <= 0) return;
     Rect r = im.rectTransform()->screenRect();
     if (r.width <= 0 || r.height <= 0) return;
     const Sprite* sp = im.spriteAsset();
-    const GLuint tex = textureFor(sp ? sp->texture : nullptr);
+    const GLuint tex = textureFor(sp ? sp->texture : nullptr, true);
     const Vec4 uv = sp ? sp->uvRect() : Vec4{0, 0, 1, 1};
     if (im.preserveAspect && sp && sp->rect.z > 0 && sp->rect.w > 0 && im.type != ImageType::Sliced) {
         const float aspect = sp->rect.z / sp->rect.w;
@@ -95,19 +121,37 @@ void Renderer::Impl::drawImage(const Image& im) {
             r.height = h;
         }
     }
-    setBatch(tex, batchMatrix);
+    const GpuTexture& info = textureInfo(sp ? sp->texture : nullptr);
     const Mat4 id{1};
     const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
     if (im.type == ImageType::Sliced && sp && sp->texture && sp->border != Vec4{0, 0, 0, 0}) {
         const float tw = static_cast<float>(sp->texture->width()), th = static_cast<float>(sp->texture->height());
-        sliced2d(id, x0, y0, x1, y1, uv, {sp->border.x / tw, sp->border.y / th, sp->border.z / tw, sp->border.w / th},
-                 sp->border, im.fillCenter, col);
+        const Vec4 borderUv{sp->border.x / tw, sp->border.y / th, sp->border.z / tw, sp->border.w / th};
+        const SliceGrid g = sliceGrid(x0, y0, x1, y1, uv, borderUv, sp->border);
+        // A plain middle (most of a panel) reads the white texel instead: one
+        // nearest read a pixel for four filtered ones, the same colour. The
+        // cells do not overlap, so it may go apart from its frame.
+        const bool plainMiddle = im.fillCenter && g.xs[2] > g.xs[1] && g.ys[2] > g.ys[1] &&
+                                 plainIn(info, g.us[1], g.vs[1], g.us[2], g.vs[2]);
+        if (plainMiddle) {
+            setBatch(whiteTexture, batchMatrix);
+            rect2d(id, g.xs[1], g.ys[1], g.xs[2], g.ys[2], 0, 0, 1, 1, col);
+        }
+        setBatch(tex, batchMatrix);
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                if (i == 1 && j == 1 && (!im.fillCenter || plainMiddle)) continue;
+                if (g.xs[i + 1] <= g.xs[i] || g.ys[j + 1] <= g.ys[j]) continue;
+                rect2d(id, g.xs[i], g.ys[j], g.xs[i + 1], g.ys[j + 1], g.us[i], g.vs[j], g.us[i + 1], g.vs[j + 1], col);
+            }
         return;
     }
     if (im.type != ImageType::Filled) {
+        setBatch(plainIn(info, uv.x, uv.y, uv.z, uv.w) ? whiteTexture : tex, batchMatrix);
         rect2d(id, x0, y0, x1, y1, uv.x, uv.y, uv.z, uv.w, col);
         return;
     }
+    setBatch(tex, batchMatrix);
     const float f = std::clamp(im.fillAmount, 0.0f, 1.0f);
     if (f <= 0) return;
     auto uvAt = [&](Vec2 p) {
@@ -194,7 +238,43 @@ void Renderer::Impl::drawText(const Text& t) {
     x = std::round(x * uiScale) / uiScale;
     y = std::round(y * uiScale) / uiScale;
     setBatch(e->tex, batchMatrix);
-    rect2d(Mat4{1}, x, y, x + w, y + h, 0, 1, 1, 0, col);
+    if (!texelExact(x, y, x + w, y + h, 0, 1, 1, 0, e->w, e->h)) {
+        rect2d(Mat4{1}, x, y, x + w, y + h, 0, 1, 1, 0, col);
+        return;
+    }
+    // One texel a pixel, each read at its centre: the clear texels around
+    // the ink change no pixel, so only the lines that hold ink are drawn.
+    // Software GL shades the frame in blocks of 4x4 pixels, all of a block
+    // a triangle meets, so each line's box grows out to whole blocks (clear
+    // texels again, inside the texture); boxes that then meet become one, so
+    // that no pixel is drawn twice.
+    const int fx = static_cast<int>(std::lround(x * uiPixels.x)), ftop = static_cast<int>(std::lround((y + h) * uiPixels.y));
+    const int fw = e->w, fh = e->h;
+    auto down4 = [](int v) { return v >= 0 ? v / 4 * 4 : -((-v + 3) / 4 * 4); };
+    auto up4 = [&](int v) { return down4(v + 3); };
+    int px0 = 0, py0 = 0, px1 = 0, py1 = 0;  // frame pixels; rows count up
+    bool pending = false;
+    auto emit = [&] {
+        const float tw = static_cast<float>(fw), th = static_cast<float>(fh);
+        rect2d(Mat4{1}, static_cast<float>(px0) / uiPixels.x, static_cast<float>(py0) / uiPixels.y,
+               static_cast<float>(px1) / uiPixels.x, static_cast<float>(py1) / uiPixels.y,
+               static_cast<float>(px0 - fx) / tw, static_cast<float>(ftop - py0) / th, static_cast<float>(px1 - fx) / tw,
+               static_cast<float>(ftop - py1) / th, col);
+    };
+    for (const InkBox& b : e->ink) {
+        const int bx0 = std::max(fx, down4(fx + b.x)), bx1 = std::min(fx + fw, up4(fx + b.x + b.w));
+        const int by0 = std::max(ftop - fh, down4(ftop - b.y - b.h)), by1 = std::min(ftop, up4(ftop - b.y));
+        if (pending && by1 > py0) {  // the line above reaches down into this one's blocks
+            px0 = std::min(px0, bx0);
+            px1 = std::max(px1, bx1);
+            py0 = std::min(py0, by0);
+            continue;
+        }
+        if (pending) emit();
+        px0 = bx0, px1 = bx1, py0 = by0, py1 = by1;
+        pending = true;
+    }
+    if (pending) emit();
 }
 
 }  // namespace eng
