@@ -83,18 +83,30 @@ void inkColumns(const SDL_Surface& s, int align, int& first, int& width) {
     width = hi - lo + 1;
 }
 
-// How far from the edges the RGBA texels of a `w` x `h` picture are all
-// opaque white (see GpuTexture::plainInset).
-int plainInset(const uint8_t* px, int w, int h) {
+// What the UI asks of a texture's RGBA texels: how far from the edges they
+// are all opaque white, and the box of those that are not clear (see
+// GpuTexture).
+struct Looked {
+    int plainInset, inkX0, inkY0, inkX1, inkY1;
+};
+Looked lookThrough(const uint8_t* px, int w, int h) {
     int need = 0;  // every texel nearer the edges than this may be anything
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
     for (int y = 0; y < h; ++y) {
         const int fromY = std::min(y, h - 1 - y);
         for (int x = 0; x < w; ++x) {
             const uint8_t* t = px + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
             if ((t[0] & t[1] & t[2] & t[3]) != 255) need = std::max(need, std::min(fromY, std::min(x, w - 1 - x)) + 1);
+            if (t[3]) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x + 1);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y + 1);
+            }
         }
     }
-    return 2 * need < std::min(w, h) ? need : -1;
+    if (x1 <= x0) x0 = y0 = x1 = y1 = 0;  // all clear
+    return {2 * need < std::min(w, h) ? need : -1, x0, y0, x1, y1};
 }
 
 // The boxes of ink of an RGBA surface's columns [first, first + width): a
@@ -153,7 +165,9 @@ GLuint Renderer::Impl::textureFor(const Texture* t, bool ui) {
         // First met by the UI after the scene drew it: its texels are read
         // again (made again if they were given back), once.
         g.looked = true;
-        g.plainInset = plainInset(t->pixels().data(), g.w, g.h);
+        const Looked l = lookThrough(t->pixels().data(), g.w, g.h);
+        g.plainInset = l.plainInset;
+        g.inkX0 = l.inkX0, g.inkY0 = l.inkY0, g.inkX1 = l.inkX1, g.inkY1 = l.inkY1;
         t->releasePixels();
         return g.id;
     }
@@ -171,7 +185,9 @@ GLuint Renderer::Impl::textureFor(const Texture* t, bool ui) {
     g.w = t->width();
     g.h = t->height();
     g.looked = ui;
-    g.plainInset = ui ? plainInset(t->pixels().data(), g.w, g.h) : -1;
+    const Looked l = ui ? lookThrough(t->pixels().data(), g.w, g.h) : Looked{-1, 0, 0, g.w, g.h};
+    g.plainInset = l.plainInset;
+    g.inkX0 = l.inkX0, g.inkY0 = l.inkY0, g.inkX1 = l.inkX1, g.inkY1 = l.inkY1;
     // The GL holds its own copy now (software GL in this process's memory):
     // a picture that can be made again gives its pixels back.
     t->releasePixels();

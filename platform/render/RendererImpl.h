@@ -181,6 +181,9 @@ struct Renderer::Impl {
         // its colour; -1 if none are. Looked for only in the UI's textures
         // (a pass over every texel when made); others say none.
         int plainInset = -1;
+        // The texels that are not clear, [inkX0, inkX1) x [inkY0, inkY1) in
+        // rows as uploaded; the whole texture where not looked for.
+        int inkX0 = 0, inkY0 = 0, inkX1 = 0, inkY1 = 0;
         bool looked = false;
     };
     std::unordered_map<uint64_t, GpuTexture> textures;  // by texture serial
@@ -344,6 +347,10 @@ struct Renderer::Impl {
     // Whether a rectangle reading texels [u0, u1] x [v0, v1] of `g` (its
     // bilinear taps included) meets only its plain middle.
     static bool plainIn(const GpuTexture& g, float u0, float v0, float u1, float v1);
+    // Shrinks a UI rectangle (reference pixels) reading `uv` of `g` to the
+    // part that may show its ink, on whole blocks of frame pixels; false if
+    // none can.
+    bool toInk(const GpuTexture& g, float& x0, float& y0, float& x1, float& y1, Vec4& uv) const;
     // Sprite batch.
     void setBatch(GLuint tex, const Mat4& m);
     void tri(const Vec3& a, const Vec2& ua, const Vec3& b, const Vec2& ub, const Vec3& c, const Vec2& uc, const Color& col);

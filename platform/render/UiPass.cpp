@@ -101,6 +101,38 @@ bool Renderer::Impl::plainIn(const GpuTexture& g, float u0, float v0, float u1, 
     return within(u0, u1, g.w) && within(v0, v1, g.h);
 }
 
+bool Renderer::Impl::toInk(const GpuTexture& g, float& x0, float& y0, float& x1, float& y1, Vec4& uv) const {
+    if (!g.looked) return true;
+    if (g.inkX1 <= g.inkX0) return false;  // all clear: nothing to see
+    // Beyond the texture its wrapping would bring the ink round again.
+    auto inside = [](float a, float b) { return std::min(a, b) >= 0 && std::max(a, b) <= 1; };
+    if (!inside(uv.x, uv.z) || !inside(uv.y, uv.w)) return true;
+    // Along one axis: the span of the rectangle whose filtered reads may meet
+    // a texel that is not clear (a texel's width of margin for the taps),
+    // grown out to whole blocks of 4 frame pixels inside the rectangle, and
+    // the texture coordinates at its ends on the rectangle's own mapping.
+    auto axis = [](float& p0, float& p1, float& t0, float& t1, int ink0, int ink1, int size, float pixels) {
+        const float dt = t1 - t0;
+        if (dt == 0 || p1 <= p0) return true;
+        const float s = static_cast<float>(size);
+        const float lo = std::max(0.0f, static_cast<float>(ink0 - 1) / s), hi = std::min(1.0f, static_cast<float>(ink1 + 1) / s);
+        auto at = [&](float t) { return p0 + (t - t0) / dt * (p1 - p0); };
+        float a = std::max(p0, std::min(at(lo), at(hi))), b = std::min(p1, std::max(at(lo), at(hi)));
+        if (b <= a) return false;
+        a = std::max(p0, std::floor(a * pixels / 4) * 4 / pixels);
+        b = std::min(p1, std::ceil(b * pixels / 4) * 4 / pixels);
+        auto tAt = [&](float p) { return t0 + (p - p0) / (p1 - p0) * dt; };
+        const float na = tAt(a), nb = tAt(b);
+        p0 = a;
+        p1 = b;
+        t0 = na;
+        t1 = nb;
+        return true;
+    };
+    return axis(x0, x1, uv.x, uv.z, g.inkX0, g.inkX1, g.w, uiPixels.x) &&
+           axis(y0, y1, uv.y, uv.w, g.inkY0, g.inkY1, g.h, uiPixels.y);
+}
+
 void Renderer::Impl::drawImage(const Image& im) {
     const Color col = im.drawColor();
     if (col.a <= 0) return;
@@ -147,8 +179,16 @@ void Renderer::Impl::drawImage(const Image& im) {
         return;
     }
     if (im.type != ImageType::Filled) {
-        setBatch(plainIn(info, uv.x, uv.y, uv.z, uv.w) ? whiteTexture : tex, batchMatrix);
-        rect2d(id, x0, y0, x1, y1, uv.x, uv.y, uv.z, uv.w, col);
+        if (plainIn(info, uv.x, uv.y, uv.z, uv.w)) {
+            setBatch(whiteTexture, batchMatrix);
+            rect2d(id, x0, y0, x1, y1, uv.x, uv.y, uv.z, uv.w, col);
+            return;
+        }
+        float a0 = x0, b0 = y0, a1 = x1, b1 = y1;
+        Vec4 part = uv;
+        if (!toInk(info, a0, b0, a1, b1, part)) return;
+        setBatch(tex, batchMatrix);
+        rect2d(id, a0, b0, a1, b1, part.x, part.y, part.z, part.w, col);
         return;
     }
     setBatch(tex, batchMatrix);
@@ -245,36 +285,26 @@ void Renderer::Impl::drawText(const Text& t) {
     // One texel a pixel, each read at its centre: the clear texels around
     // the ink change no pixel, so only the lines that hold ink are drawn.
     // Software GL shades the frame in blocks of 4x4 pixels, all of a block
-    // a triangle meets, so each line's box grows out to whole blocks (clear
-    // texels again, inside the texture); boxes that then meet become one, so
-    // that no pixel is drawn twice.
+    // a triangle meets, so each line's box grows out to whole blocks where
+    // it can: inside the texture, and not past the clear rows between it and
+    // the lines above and below, so that no pixel is drawn twice.
     const int fx = static_cast<int>(std::lround(x * uiPixels.x)), ftop = static_cast<int>(std::lround((y + h) * uiPixels.y));
     const int fw = e->w, fh = e->h;
     auto down4 = [](int v) { return v >= 0 ? v / 4 * 4 : -((-v + 3) / 4 * 4); };
     auto up4 = [&](int v) { return down4(v + 3); };
-    int px0 = 0, py0 = 0, px1 = 0, py1 = 0;  // frame pixels; rows count up
-    bool pending = false;
-    auto emit = [&] {
-        const float tw = static_cast<float>(fw), th = static_cast<float>(fh);
-        rect2d(Mat4{1}, static_cast<float>(px0) / uiPixels.x, static_cast<float>(py0) / uiPixels.y,
-               static_cast<float>(px1) / uiPixels.x, static_cast<float>(py1) / uiPixels.y,
-               static_cast<float>(px0 - fx) / tw, static_cast<float>(ftop - py0) / th, static_cast<float>(px1 - fx) / tw,
-               static_cast<float>(ftop - py1) / th, col);
-    };
-    for (const InkBox& b : e->ink) {
-        const int bx0 = std::max(fx, down4(fx + b.x)), bx1 = std::min(fx + fw, up4(fx + b.x + b.w));
-        const int by0 = std::max(ftop - fh, down4(ftop - b.y - b.h)), by1 = std::min(ftop, up4(ftop - b.y));
-        if (pending && by1 > py0) {  // the line above reaches down into this one's blocks
-            px0 = std::min(px0, bx0);
-            px1 = std::max(px1, bx1);
-            py0 = std::min(py0, by0);
-            continue;
-        }
-        if (pending) emit();
-        px0 = bx0, px1 = bx1, py0 = by0, py1 = by1;
-        pending = true;
+    const float tw = static_cast<float>(fw), th = static_cast<float>(fh);
+    int above = ftop;  // frame rows count up: the bottom of the box above
+    for (size_t i = 0; i < e->ink.size(); ++i) {
+        const InkBox& b = e->ink[i];
+        const int x0 = std::max(fx, down4(fx + b.x)), x1 = std::min(fx + fw, up4(fx + b.x + b.w));
+        const int y1 = std::min(above, up4(ftop - b.y));
+        int y0 = std::max(ftop - fh, down4(ftop - b.y - b.h));
+        if (i + 1 < e->ink.size()) y0 = std::max(y0, ftop - e->ink[i + 1].y);  // the next line's top
+        above = y0;
+        rect2d(Mat4{1}, static_cast<float>(x0) / uiPixels.x, static_cast<float>(y0) / uiPixels.y,
+               static_cast<float>(x1) / uiPixels.x, static_cast<float>(y1) / uiPixels.y, static_cast<float>(x0 - fx) / tw,
+               static_cast<float>(ftop - y0) / th, static_cast<float>(x1 - fx) / tw, static_cast<float>(ftop - y1) / th, col);
     }
-    if (pending) emit();
 }
 
 }  // namespace eng
