@@ -349,8 +349,8 @@ struct Renderer::Impl {
     static bool plainIn(const GpuTexture& g, float u0, float v0, float u1, float v1);
     // Shrinks a UI rectangle (reference pixels) reading `uv` of `g` to the
     // part that may show its ink, on whole blocks of frame pixels; false if
-    // none can.
-    bool toInk(const GpuTexture& g, float& x0, float& y0, float& x1, float& y1, Vec4& uv) const;
+    // none can. `repeats`: the texture wraps round.
+    bool toInk(const GpuTexture& g, bool repeats, float& x0, float& y0, float& x1, float& y1, Vec4& uv) const;
     // Sprite batch.
     void setBatch(GLuint tex, const Mat4& m);
     void tri(const Vec3& a, const Vec2& ua, const Vec3& b, const Vec2& ub, const Vec3& c, const Vec2& uc, const Color& col);

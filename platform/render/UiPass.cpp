@@ -101,7 +101,7 @@ bool Renderer::Impl::plainIn(const GpuTexture& g, float u0, float v0, float u1, 
     return within(u0, u1, g.w) && within(v0, v1, g.h);
 }
 
-bool Renderer::Impl::toInk(const GpuTexture& g, float& x0, float& y0, float& x1, float& y1, Vec4& uv) const {
+bool Renderer::Impl::toInk(const GpuTexture& g, bool repeats, float& x0, float& y0, float& x1, float& y1, Vec4& uv) const {
     if (!g.looked) return true;
     if (g.inkX1 <= g.inkX0) return false;  // all clear: nothing to see
     // Beyond the texture its wrapping would bring the ink round again.
@@ -111,9 +111,10 @@ bool Renderer::Impl::toInk(const GpuTexture& g, float& x0, float& y0, float& x1,
     // a texel that is not clear (a texel's width of margin for the taps),
     // grown out to whole blocks of 4 frame pixels inside the rectangle, and
     // the texture coordinates at its ends on the rectangle's own mapping.
-    auto axis = [](float& p0, float& p1, float& t0, float& t1, int ink0, int ink1, int size, float pixels) {
+    // A repeating texture's taps at one edge read the texels at the other.
+    auto axis = [repeats](float& p0, float& p1, float& t0, float& t1, int ink0, int ink1, int size, float pixels) {
         const float dt = t1 - t0;
-        if (dt == 0 || p1 <= p0) return true;
+        if (dt == 0 || p1 <= p0 || (repeats && (ink0 == 0 || ink1 == size))) return true;
         const float s = static_cast<float>(size);
         const float lo = std::max(0.0f, static_cast<float>(ink0 - 1) / s), hi = std::min(1.0f, static_cast<float>(ink1 + 1) / s);
         auto at = [&](float t) { return p0 + (t - t0) / dt * (p1 - p0); };
@@ -186,7 +187,7 @@ void Renderer::Impl::drawImage(const Image& im) {
         }
         float a0 = x0, b0 = y0, a1 = x1, b1 = y1;
         Vec4 part = uv;
-        if (!toInk(info, a0, b0, a1, b1, part)) return;
+        if (!toInk(info, sp && sp->texture && sp->texture->wrap == TextureWrap::Repeat, a0, b0, a1, b1, part)) return;
         setBatch(tex, batchMatrix);
         rect2d(id, a0, b0, a1, b1, part.x, part.y, part.z, part.w, col);
         return;

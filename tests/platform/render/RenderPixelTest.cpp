@@ -967,4 +967,65 @@ TEST_F(RenderPixelTest, TranslucentPanelsBlendTheSameInTheirMiddleAlongTheirEdge
     }
 }
 
+TEST_F(RenderPixelTest, UiImagesWithClearMarginsShowWhatTheWholeImageShows) {
+    // A picture that is clear round a blob at its right edge, against the
+    // same picture with ink out at its far sides, which must be drawn whole:
+    // wherever it stands, however scaled, and wrapped or clamped, the rows
+    // of the blob show alike, its filtered fringe and what a repeating
+    // texture brings round to the other edge included.
+    GameObject* canvasObj = overlayOnBlack("TestCanvas", 100);
+    GameObject* o = world->createObject("Blob", canvasObj);
+    auto* rt = o->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->pivot = {0, 0};
+    auto* im = o->addComponent<Image>();
+    constexpr int kSize = 32;
+    auto picture = [&](const char* name, TextureWrap wrap, bool farInk) {
+        auto tex = std::make_unique<Texture>(kSize, kSize, Color::clear());
+        tex->wrap = wrap;
+        for (int y = 3; y <= 12; ++y)
+            for (int x = 22; x < kSize; ++x) tex->setPixel(x, y, {1, 0.2f, 0.1f, x == 22 || y == 12 ? 0.5f : 1.0f});
+        tex->setPixel(24, 5, Color::green());
+        if (farInk) {
+            tex->setPixel(0, 16, Color::white());
+            tex->setPixel(16, kSize - 1, Color::white());
+        }
+        auto* t = static_cast<Texture*>(world->assets().add("texture", name, std::move(tex)));
+        return static_cast<Sprite*>(world->assets().add("sprite", name, Sprite::wholeTexture(t)));
+    };
+    struct Case {
+        float x, y, size;  // frame pixels
+    };
+    const Case cases[] = {{300, 200, 32}, {300.5f, 200.25f, 32}, {301, 203, 80}};
+    for (const TextureWrap wrap : {TextureWrap::Clamp, TextureWrap::Repeat}) {
+        const bool repeats = wrap == TextureWrap::Repeat;
+        Sprite* trimmed = picture(repeats ? "BlobRepeat" : "BlobClamp", wrap, false);
+        Sprite* whole = picture(repeats ? "BlobRepeatWhole" : "BlobClampWhole", wrap, true);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (repeats ? "repeat " : "clamp ") << c.x << "," << c.y << " " << c.size);
+            rt->anchoredPosition = {c.x, c.y};
+            rt->sizeDelta = {c.size, c.size};
+            std::vector<uint8_t> drawn[2];
+            for (int k = 0; k < 2; ++k) {
+                im->setSprite(k == 0 ? trimmed : whole);
+                world->step(1.0 / 60);
+                draw();
+                drawn[k] = pixels;
+            }
+            // The blob's texel rows and a row each side, the whole width and
+            // beyond (the far ink sits in other rows).
+            const float texel = c.size / kSize;
+            int wrong = 0, lit = 0;
+            for (int y = static_cast<int>(c.y + 2 * texel); y < static_cast<int>(c.y + 14 * texel); ++y)
+                for (int x = static_cast<int>(c.x) - 2; x < static_cast<int>(c.x + c.size) + 2; ++x) {
+                    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+                    lit += drawn[1][i] > 0;
+                    for (size_t ch = 0; ch < 3; ++ch) wrong += drawn[0][i + ch] != drawn[1][i + ch];
+                }
+            EXPECT_GT(lit, 0);
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 }  // namespace
