@@ -32,7 +32,6 @@
     X(SHADERSOURCE, ShaderSource) X(COMPILESHADER, CompileShader)        \
     X(GETSHADERIV, GetShaderiv) X(GETSHADERINFOLOG, GetShaderInfoLog)    \
     X(CREATEPROGRAM, CreateProgram) X(ATTACHSHADER, AttachShader)        \
-    X(DETACHSHADER, DetachShader)                                        \
     X(LINKPROGRAM, LinkProgram) X(GETPROGRAMIV, GetProgramiv)            \
     X(GETPROGRAMINFOLOG, GetProgramInfoLog) X(DELETESHADER, DeleteShader) \
     X(DELETEPROGRAM, DeleteProgram) X(USEPROGRAM, UseProgram)            \

@@ -52,11 +52,6 @@ GLuint link(const char* vs, const char* fs, std::string& error) {
     AttachShader(p, v);
     AttachShader(p, f);
     LinkProgram(p);
-    // A shader still attached lives as long as its program, with its source
-    // and the compiler's whole tree of it (software GL: about half a MiB a
-    // stage in this process); the linked program needs neither.
-    DetachShader(p, v);
-    DetachShader(p, f);
     DeleteShader(v);
     DeleteShader(f);
     GLint ok = 0;
