@@ -9,8 +9,10 @@ namespace eng {
 // stays mapped in this process, tens of MiB of it, though nothing runs it
 // again until a shader is next met. Those pages are clean pages of their
 // files, so they can leave the process at any time: the next compile maps
-// them again from the page cache (no disk read) and pays a few hundred
-// minor faults, next to its tens of milliseconds of compiling.
+// them again from the page cache (no disk read while it keeps them) and
+// pays a few hundred minor faults, next to its tens of milliseconds of
+// compiling. Unmapping them costs the frame that does it 1-3 ms, once a
+// burst.
 //
 // The pages are given back a moment after each burst: the process's
 // resident file pages are looked at every kCheckFrames frames (one small
