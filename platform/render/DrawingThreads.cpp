@@ -15,9 +15,10 @@
 
 namespace eng {
 
-std::vector<int> DrawingThreads::assign(const std::vector<int>& cores, int threads) {
+std::vector<int> DrawingThreads::assign(const std::vector<int>& cores, int threads, int machineCores) {
     std::vector<int> out;
-    if (threads <= 0 || cores.empty() || static_cast<int>(cores.size()) > threads) return out;
+    const int n = static_cast<int>(cores.size());
+    if (threads <= 0 || n == 0 || n > threads || n >= machineCores) return out;
     out.reserve(static_cast<size_t>(threads));
     for (int i = 0; i < threads; ++i) out.push_back(cores[static_cast<size_t>(i) % cores.size()]);
     return out;
@@ -62,7 +63,9 @@ int DrawingThreads::spread(std::string_view prefix) {
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         return a.first.size() != b.first.size() ? a.first.size() < b.first.size() : a.first < b.first;
     });
-    const std::vector<int> where = assign(cores, static_cast<int>(found.size()));
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    const std::vector<int> where =
+        assign(cores, static_cast<int>(found.size()), online > 0 ? static_cast<int>(online) : CPU_SETSIZE);
     int placed = 0;
     for (size_t i = 0; i < where.size(); ++i) {
         cpu_set_t one;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,21 +16,25 @@ namespace {
 
 using eng::DrawingThreads;
 
-TEST(DrawingThreads, AssignsACoreEachOnlyWhenTheCoresAreNoMoreThanTheThreads) {
+TEST(DrawingThreads, AssignsACoreEachOnlyToAProcessConfinedToNoMoreCoresThanThreads) {
     struct Case {
         std::vector<int> cores;
         int threads;
+        int machineCores;
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {{3, 7}, 2, {3, 7}},        // a core each
-        {{3, 7}, 3, {3, 7, 3}},     // in turn when the threads are more
-        {{5}, 2, {5, 5}},
-        {{1, 2, 3}, 2, {}},         // cores to spare: the scheduler's choice
-        {{3, 7}, 0, {}},
-        {{}, 2, {}},
+        {{3, 7}, 2, 16, {3, 7}},        // a core each
+        {{3, 7}, 3, 16, {3, 7, 3}},     // in turn when the threads are more
+        {{5}, 2, 16, {5, 5}},
+        {{1, 2, 3}, 2, 16, {}},         // cores to spare: the scheduler's choice
+        {{0, 1}, 2, 2, {}},             // free to use the whole machine
+        {{3, 7}, 0, 16, {}},
+        {{}, 2, 16, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(DrawingThreads::assign(c.cores, c.threads), c.expected) << c.threads;
+    for (const Case& c : cases)
+        EXPECT_EQ(DrawingThreads::assign(c.cores, c.threads, c.machineCores), c.expected)
+            << c.cores.size() << " cores, " << c.threads << " threads, " << c.machineCores << " on the machine";
 }
 
 // Threads named as a driver names its own, parked until told to end.
@@ -86,7 +91,7 @@ struct Confined {
 
 TEST(DrawingThreads, GivesEachNamedThreadItsOwnCoreOfThoseAllowed) {
     Confined two(2);
-    if (two.cores.size() < 2) GTEST_SKIP() << "needs two cores";
+    if (two.cores.size() < 2 || sysconf(_SC_NPROCESSORS_ONLN) <= 2) GTEST_SKIP() << "needs more than two cores";
     NamedThreads drawing("kcdraw-", 2);
     NamedThreads other("kcother-", 1);
     EXPECT_EQ(DrawingThreads::spread("kcdraw-"), 2);
