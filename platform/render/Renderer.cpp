@@ -406,6 +406,7 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
     }
     releaseIdleTargets();
     settleAfterChange();
+    compilerPages.frame();
 
     // Texts not drawn for a while give their textures back.
     if (frame % 300 == 0)

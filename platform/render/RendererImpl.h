@@ -12,6 +12,7 @@
 #include "platform/MathTypes.h"
 #include "platform/Ref.h"
 #include "platform/render/CameraFilters.h"
+#include "platform/render/CompilerPages.h"
 #include "platform/render/Gl.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
@@ -195,6 +196,7 @@ struct Renderer::Impl {
     uint64_t changesSeen = 0;
     uint64_t changeFrame = 0;
     bool settleDue = false;
+    CompilerPages compilerPages;
 
     struct TextEntry {
         std::string text;

@@ -13,6 +13,7 @@
 #include "platform/World.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/CameraFilters.h"
+#include "platform/render/CompilerPages.h"
 #include "platform/render/Font.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderAssets.h"
@@ -202,6 +203,29 @@ TEST_F(RenderPixelTest, FiltersChangeThePictureOnlyWhileEnabled) {
     EXPECT_LE(worst, 3);
     led->setEnabled(false);
     night->setEnabled(false);
+    draw();
+    EXPECT_EQ(pixels, plain);
+}
+
+TEST_F(RenderPixelTest, TheCompilersCodeLeavesTheProcessAndComesBackForTheNextCompile) {
+#if !defined(__linux__)
+    GTEST_SKIP() << "the pages are given back only on Linux";
+#endif
+    const std::vector<uint8_t> plain = pixels;
+    const size_t before = CompilerPages::residentFileBytes();
+    if (CompilerPages::dropCompilerCode() == 0) GTEST_SKIP() << "this GL has no compiler of its own mapped";
+    // The first frame compiled its programs: a megabyte at the least.
+    EXPECT_LT(CompilerPages::residentFileBytes() + (size_t{1} << 20), before);
+    draw();
+    EXPECT_EQ(pixels, plain);
+    // A program made after the drop compiles and draws as one made before.
+    Camera* cam = Camera::main(*world);
+    auto* night = cam->gameObject().addComponent<NightVisionFilter>();
+    draw();
+    const Px nightRed = atWorld(RenderTestScene::kRedBox + Vec3{0, 0, -0.45f});
+    EXPECT_GT(nightRed.g, nightRed.r);
+    night->setEnabled(false);
+    CompilerPages::dropCompilerCode();
     draw();
     EXPECT_EQ(pixels, plain);
 }
