@@ -73,7 +73,7 @@ void Renderer::Impl::pickLights(MeshItem& it) const {
             const Vec3 q = glm::clamp(p, it.center - it.half, it.center + it.half);
             const float d = glm::length(p - q);
             if (d >= range) continue;
-            nearest = std::min(nearest, d);
+            if (it.lamps >> i & 1u) nearest = std::min(nearest, d);
             const float a = 1.0f - d / range;
             const float sc = a * a * frameLightPower[i];
             int k = n < kLightsPerInstance ? n++ : kLightsPerInstance;
@@ -90,6 +90,16 @@ void Renderer::Impl::pickLights(MeshItem& it) const {
             score[k] = sc;
             dist[k] = d;
         }
+    // A lamp behind the plane of every face seen still takes its place
+    // among the instance's lights, so what is drawn stays as it was, but
+    // it adds nothing to any of its pixels: it is not lit with.
+    int kept = 0;
+    for (int k = 0; k < n; ++k)
+        if (it.lamps >> best[k] & 1u) {
+            best[kept] = best[k];
+            dist[kept++] = dist[k];
+        }
+    n = kept;
     int perPixel = n;
     if (it.tiled) {
         // Near lamps first: the program lights the first few slots per pixel.
