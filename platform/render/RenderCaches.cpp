@@ -57,12 +57,94 @@ void inkColumns(const SDL_Surface& s, int align, int& first, int& width) {
     width = hi - lo + 1;
 }
 
+// What the UI asks of a texture's RGBA texels: how far from the edges they
+// are all opaque white, and the box of those that are not clear (see
+// GpuTexture).
+struct Looked {
+    int plainInset, inkX0, inkY0, inkX1, inkY1;
+};
+Looked lookThrough(const uint8_t* px, int w, int h) {
+    int need = 0;  // every texel nearer the edges than this may be anything
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int y = 0; y < h; ++y) {
+        const int fromY = std::min(y, h - 1 - y);
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* t = px + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+            if ((t[0] & t[1] & t[2] & t[3]) != 255) need = std::max(need, std::min(fromY, std::min(x, w - 1 - x)) + 1);
+            if (t[3]) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x + 1);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y + 1);
+            }
+        }
+    }
+    if (x1 <= x0) x0 = y0 = x1 = y1 = 0;  // all clear
+    return {2 * need < std::min(w, h) ? need : -1, x0, y0, x1, y1};
+}
+
+// The boxes of ink of an RGBA surface's columns [first, first + width): a
+// box for each run of rows with ink (a line), from its first inked column to
+// its last, top to bottom. Under software GL a text costs every pixel of its
+// box, and most of a text's box is clear between and beside its lines;
+// splitting lines into words would save less than their extra edges cost.
+void inkBoxes(const SDL_Surface& s, int first, int width, std::vector<InkBox>& out) {
+    out.clear();
+    auto alpha = [&](int x, int y) {
+        return static_cast<const uint8_t*>(s.pixels)[static_cast<ptrdiff_t>(y) * s.pitch + (first + x) * 4 + 3];
+    };
+    for (int y = 0; y < s.h;) {
+        int lo = width, hi = -1;
+        for (int x = 0; x < width; ++x)
+            if (alpha(x, y)) {
+                lo = std::min(lo, x);
+                hi = x;
+            }
+        if (hi < 0) {
+            ++y;
+            continue;
+        }
+        int y1 = y + 1;
+        for (; y1 < s.h; ++y1) {
+            int rowLo = width, rowHi = -1;
+            for (int x = 0; x < width; ++x)
+                if (alpha(x, y1)) {
+                    rowLo = std::min(rowLo, x);
+                    rowHi = x;
+                }
+            if (rowHi < 0) break;
+            lo = std::min(lo, rowLo);
+            hi = std::max(hi, rowHi);
+        }
+        out.push_back({static_cast<uint16_t>(lo), static_cast<uint16_t>(y), static_cast<uint16_t>(hi - lo + 1),
+                       static_cast<uint16_t>(y1 - y)});
+        y = y1;
+    }
+}
+
 }  // namespace
 
-GLuint Renderer::Impl::textureFor(const Texture* t) {
+const Renderer::Impl::GpuTexture& Renderer::Impl::textureInfo(const Texture* t) const {
+    static const GpuTexture kUnknown;  // nothing known: nothing plain
+    if (!t || t->width() == 0 || t->height() == 0) return kUnknown;
+    auto it = textures.find(t->serial());
+    return it == textures.end() ? kUnknown : it->second;
+}
+
+GLuint Renderer::Impl::textureFor(const Texture* t, bool ui) {
     if (!t || t->width() == 0 || t->height() == 0) return whiteTexture;
     GpuTexture& g = textures[t->serial()];
-    if (g.id && g.version == t->version()) return g.id;
+    if (g.id && g.version == t->version()) {
+        if (g.looked || !ui) return g.id;
+        // First met by the UI after the scene drew it: its texels are read
+        // again (made again if they were given back), once.
+        g.looked = true;
+        const Looked l = lookThrough(t->pixels().data(), g.w, g.h);
+        g.plainInset = l.plainInset;
+        g.inkX0 = l.inkX0, g.inkY0 = l.inkY0, g.inkX1 = l.inkX1, g.inkY1 = l.inkY1;
+        t->releasePixels();
+        return g.id;
+    }
     if (!g.id) GenTextures(1, &g.id);
     BindTexture(GL_TEXTURE_2D, g.id);
     PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -74,6 +156,12 @@ GLuint Renderer::Impl::textureFor(const Texture* t) {
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     g.version = t->version();
+    g.w = t->width();
+    g.h = t->height();
+    g.looked = ui;
+    const Looked l = ui ? lookThrough(t->pixels().data(), g.w, g.h) : Looked{-1, 0, 0, g.w, g.h};
+    g.plainInset = l.plainInset;
+    g.inkX0 = l.inkX0, g.inkY0 = l.inkY0, g.inkX1 = l.inkX1, g.inkY1 = l.inkY1;
     // The GL holds its own copy now (software GL in this process's memory):
     // a picture that can be made again gives its pixels back.
     t->releasePixels();
@@ -135,6 +223,7 @@ const Renderer::Impl::TextEntry* Renderer::Impl::textTexture(uint64_t key, const
     e.wrap = wrap;
     e.align = align;
     e.w = e.h = 0;
+    e.ink.clear();
     TTF_Font* f = font ? font->atSize(pixelSize) : nullptr;
     if (!f || s.empty()) return &e;
     TTF_SetFontWrappedAlign(f, align);
@@ -164,6 +253,7 @@ const Renderer::Impl::TextEntry* Renderer::Impl::textTexture(uint64_t key, const
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     e.w = width;
     e.h = rgba->h;
+    inkBoxes(*rgba, first, width, e.ink);
     SDL_FreeSurface(rgba);
     return &e;
 }

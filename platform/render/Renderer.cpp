@@ -311,6 +311,7 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
     stats = {};
     dropTexturesAtChange();
     uiScale = static_cast<float>(height) / static_cast<float>(std::max(1, w.screenHeight()));
+    uiPixels = {static_cast<float>(width) / static_cast<float>(std::max(1, w.screenWidth())), uiScale};
     frameHeight = height;
 
     opaque.clear();

@@ -84,6 +84,13 @@ struct InstanceData {
 };
 static_assert(sizeof(InstanceData) == 32 * sizeof(float));
 
+// A box of a text's texture holding ink, in texels from its top left: lines
+// apart, words apart. Only they are drawn: the rest is clear, and drawing it
+// changes nothing.
+struct InkBox {
+    uint16_t x, y, w, h;
+};
+
 struct SpriteVertex {
     float x, y, z, u, v, r, g, b, a;
 };
@@ -170,6 +177,16 @@ struct Renderer::Impl {
     struct GpuTexture {
         GLuint id = 0;
         uint32_t version = 0;
+        int w = 0, h = 0;
+        // Texels this far or further from every edge are all opaque white
+        // (a rounded panel's middle), so what is drawn from them alone is
+        // its colour; -1 if none are. Looked for only in the UI's textures
+        // (a pass over every texel when made); others say none.
+        int plainInset = -1;
+        // The texels that are not clear, [inkX0, inkX1) x [inkY0, inkY1) in
+        // rows as uploaded; the whole texture where not looked for.
+        int inkX0 = 0, inkY0 = 0, inkX1 = 0, inkY1 = 0;
+        bool looked = false;
     };
     std::unordered_map<uint64_t, GpuTexture> textures;  // by texture serial
     // A new scene or map would leave the textures of the one before in the
@@ -189,6 +206,7 @@ struct Renderer::Impl {
         GLuint tex = 0;
         int w = 0, h = 0;
         uint64_t lastFrame = 0;
+        std::vector<rendering::InkBox> ink;
     };
     std::unordered_map<uint64_t, TextEntry> texts;
     Font* defaultFont = nullptr;
@@ -263,6 +281,7 @@ struct Renderer::Impl {
     RenderStats stats;
     uint64_t frame = 0;
     float uiScale = 1;  // frame pixels per reference pixel
+    Vec2 uiPixels{1, 1};  // ... across and up
     int frameHeight = 0;  // pixels
     World* world = nullptr;
 
@@ -290,7 +309,10 @@ struct Renderer::Impl {
     // the plain box; one that keeps them gets tiles as coarse as its lamps
     // and its size on screen allow, and learns which faces to draw.
     void chooseTiles(MeshItem& it, const Vec3& camPos, float pixelsPerUnit);
-    GLuint textureFor(const Texture* t);
+    // `ui`: drawn by the UI, which asks what its texels are (see GpuTexture).
+    GLuint textureFor(const Texture* t, bool ui = false);
+    // What the GL holds of `t`, once textureFor has made it.
+    const GpuTexture& textureInfo(const Texture* t) const;
     void dropTexturesAtChange();
     void settleAfterChange();
     Font* fontFor(const AssetRef<Font>& ref);
@@ -327,6 +349,16 @@ struct Renderer::Impl {
     void drawUi();
     void drawImage(const Image& im);
     void drawText(const Text& t);
+    // True if the UI rectangle (reference pixels) shows texels [u0, u1] x
+    // [v0, v1] of a `tw` x `th` texture one to one on whole frame pixels.
+    bool texelExact(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, int tw, int th) const;
+    // Whether a rectangle reading texels [u0, u1] x [v0, v1] of `g` (its
+    // bilinear taps included) meets only its plain middle.
+    static bool plainIn(const GpuTexture& g, float u0, float v0, float u1, float v1);
+    // Shrinks a UI rectangle (reference pixels) reading `uv` of `g` to the
+    // part that may show its ink, on whole blocks of frame pixels; false if
+    // none can. `repeats`: the texture wraps round.
+    bool toInk(const GpuTexture& g, bool repeats, float& x0, float& y0, float& x1, float& y1, Vec4& uv) const;
     // Sprite batch.
     void setBatch(GLuint tex, const Mat4& m);
     void tri(const Vec3& a, const Vec2& ua, const Vec3& b, const Vec2& ub, const Vec3& c, const Vec2& uc, const Color& col);
@@ -336,6 +368,12 @@ struct Renderer::Impl {
     void rect2d(const Mat4& m, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c);
     void sliced2d(const Mat4& m, float x0, float y0, float x1, float y1, const Vec4& uv, const Vec4& borderUv,
                   Vec4 border, bool fillCenter, const Color& c);
+    // The cells of a sliced rectangle: edges across and up, in place and in
+    // the texture.
+    struct SliceGrid {
+        float xs[4], ys[4], us[4], vs[4];
+    };
+    static SliceGrid sliceGrid(float x0, float y0, float x1, float y1, const Vec4& uv, const Vec4& borderUv, Vec4 border);
 };
 
 }  // namespace eng

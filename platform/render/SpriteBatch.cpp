@@ -50,8 +50,8 @@ void Renderer::Impl::rect2d(const Mat4& m, float x0, float y0, float x1, float y
     quad(p(x0, y0), p(x1, y0), p(x1, y1), p(x0, y1), {u0, v0, u1, v1}, c);
 }
 
-void Renderer::Impl::sliced2d(const Mat4& m, float x0, float y0, float x1, float y1, const Vec4& uv, const Vec4& borderUv,
-                              Vec4 border, bool fillCenter, const Color& c) {
+Renderer::Impl::SliceGrid Renderer::Impl::sliceGrid(float x0, float y0, float x1, float y1, const Vec4& uv,
+                                                    const Vec4& borderUv, Vec4 border) {
     // Borders wider than the rectangle shrink in proportion.
     const float w = x1 - x0, h = y1 - y0;
     if (border.x + border.z > w && border.x + border.z > 0) {
@@ -64,15 +64,20 @@ void Renderer::Impl::sliced2d(const Mat4& m, float x0, float y0, float x1, float
         border.y *= k;
         border.w *= k;
     }
-    const float xs[4] = {x0, x0 + border.x, x1 - border.z, x1};
-    const float ys[4] = {y0, y0 + border.y, y1 - border.w, y1};
-    const float us[4] = {uv.x, uv.x + borderUv.x, uv.z - borderUv.z, uv.z};
-    const float vs[4] = {uv.y, uv.y + borderUv.y, uv.w - borderUv.w, uv.w};
+    return {{x0, x0 + border.x, x1 - border.z, x1},
+            {y0, y0 + border.y, y1 - border.w, y1},
+            {uv.x, uv.x + borderUv.x, uv.z - borderUv.z, uv.z},
+            {uv.y, uv.y + borderUv.y, uv.w - borderUv.w, uv.w}};
+}
+
+void Renderer::Impl::sliced2d(const Mat4& m, float x0, float y0, float x1, float y1, const Vec4& uv, const Vec4& borderUv,
+                              Vec4 border, bool fillCenter, const Color& c) {
+    const SliceGrid g = sliceGrid(x0, y0, x1, y1, uv, borderUv, border);
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             if (i == 1 && j == 1 && !fillCenter) continue;
-            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
-            rect2d(m, xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1], c);
+            if (g.xs[i + 1] <= g.xs[i] || g.ys[j + 1] <= g.ys[j]) continue;
+            rect2d(m, g.xs[i], g.ys[j], g.xs[i + 1], g.ys[j + 1], g.us[i], g.vs[j], g.us[i + 1], g.vs[j + 1], c);
         }
 }
 

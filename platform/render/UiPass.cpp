@@ -75,13 +75,72 @@ Vec2 rayToEdge(const Rect& r, Vec2 c, float angleDeg) {
 
 }  // namespace
 
+bool Renderer::Impl::texelExact(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, int tw,
+                                int th) const {
+    if (tw <= 0 || th <= 0) return false;
+    // Inside the texture only: its wrapping would decide what lies beyond.
+    auto inside = [](float a, float b) { return std::min(a, b) >= 0 && std::max(a, b) <= 1; };
+    if (!inside(u0, u1) || !inside(v0, v1)) return false;
+    auto whole = [](float v) { return std::abs(v - std::round(v)) < 1e-3f; };
+    const float px0 = x0 * uiPixels.x, px1 = x1 * uiPixels.x, py0 = y0 * uiPixels.y, py1 = y1 * uiPixels.y;
+    const float tu0 = u0 * static_cast<float>(tw), tu1 = u1 * static_cast<float>(tw);
+    const float tv0 = v0 * static_cast<float>(th), tv1 = v1 * static_cast<float>(th);
+    return whole(px0) && whole(px1) && whole(py0) && whole(py1) && whole(tu0) && whole(tu1) && whole(tv0) && whole(tv1) &&
+           std::abs(std::abs(px1 - px0) - std::abs(tu1 - tu0)) < 1e-3f &&
+           std::abs(std::abs(py1 - py0) - std::abs(tv1 - tv0)) < 1e-3f;
+}
+
+bool Renderer::Impl::plainIn(const GpuTexture& g, float u0, float v0, float u1, float v1) {
+    if (g.plainInset < 0) return false;
+    if (g.plainInset == 0) return true;  // all of it, wrapped or not
+    auto within = [&](float a, float b, int size) {
+        const float lo = std::min(a, b) * static_cast<float>(size), hi = std::max(a, b) * static_cast<float>(size);
+        return std::floor(lo) - 1 >= static_cast<float>(g.plainInset) &&
+               std::ceil(hi) <= static_cast<float>(size - 1 - g.plainInset);
+    };
+    return within(u0, u1, g.w) && within(v0, v1, g.h);
+}
+
+bool Renderer::Impl::toInk(const GpuTexture& g, bool repeats, float& x0, float& y0, float& x1, float& y1, Vec4& uv) const {
+    if (!g.looked) return true;
+    if (g.inkX1 <= g.inkX0) return false;  // all clear: nothing to see
+    // Beyond the texture its wrapping would bring the ink round again.
+    auto inside = [](float a, float b) { return std::min(a, b) >= 0 && std::max(a, b) <= 1; };
+    if (!inside(uv.x, uv.z) || !inside(uv.y, uv.w)) return true;
+    // Along one axis: the span of the rectangle whose filtered reads may meet
+    // a texel that is not clear (a texel's width of margin for the taps),
+    // grown out to whole blocks of 4 frame pixels inside the rectangle, and
+    // the texture coordinates at its ends on the rectangle's own mapping.
+    // A repeating texture's taps at one edge read the texels at the other.
+    auto axis = [repeats](float& p0, float& p1, float& t0, float& t1, int ink0, int ink1, int size, float pixels) {
+        const float dt = t1 - t0;
+        if (dt == 0 || p1 <= p0 || (repeats && (ink0 == 0 || ink1 == size))) return true;
+        const float s = static_cast<float>(size);
+        const float lo = std::max(0.0f, static_cast<float>(ink0 - 1) / s), hi = std::min(1.0f, static_cast<float>(ink1 + 1) / s);
+        auto at = [&](float t) { return p0 + (t - t0) / dt * (p1 - p0); };
+        float a = std::max(p0, std::min(at(lo), at(hi))), b = std::min(p1, std::max(at(lo), at(hi)));
+        if (b <= a) return false;
+        a = std::max(p0, std::floor(a * pixels / 4) * 4 / pixels);
+        b = std::min(p1, std::ceil(b * pixels / 4) * 4 / pixels);
+        auto tAt = [&](float p) { return t0 + (p - p0) / (p1 - p0) * dt; };
+        const float na = tAt(a), nb = tAt(b);
+        p0 = a;
+        p1 = b;
+        t0 = na;
+        t1 = nb;
+        return true;
+    };
+    return axis(x0, x1, uv.x, uv.z, g.inkX0, g.inkX1, g.w, uiPixels.x) &&
+           axis(y0, y1, uv.y, uv.w, g.inkY0, g.inkY1, g.h, uiPixels.y);
+}
+
 void Renderer::Impl::drawImage(const Image& im) {
     const Color col = im.drawColor();
     if (col.a <= 0) return;
     Rect r = im.rectTransform()->screenRect();
     if (r.width <= 0 || r.height <= 0) return;
     const Sprite* sp = im.spriteAsset();
-    const GLuint tex = textureFor(sp ? sp->texture : nullptr);
+    const GLuint tex = textureFor(sp ? sp->texture : nullptr, true);
     const Vec4 uv = sp ? sp->uvRect() : Vec4{0, 0, 1, 1};
     if (im.preserveAspect && sp && sp->rect.z > 0 && sp->rect.w > 0 && im.type != ImageType::Sliced) {
         const float aspect = sp->rect.z / sp->rect.w;
@@ -95,19 +154,45 @@ void Renderer::Impl::drawImage(const Image& im) {
             r.height = h;
         }
     }
-    setBatch(tex, batchMatrix);
+    const GpuTexture& info = textureInfo(sp ? sp->texture : nullptr);
     const Mat4 id{1};
     const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
     if (im.type == ImageType::Sliced && sp && sp->texture && sp->border != Vec4{0, 0, 0, 0}) {
         const float tw = static_cast<float>(sp->texture->width()), th = static_cast<float>(sp->texture->height());
-        sliced2d(id, x0, y0, x1, y1, uv, {sp->border.x / tw, sp->border.y / th, sp->border.z / tw, sp->border.w / th},
-                 sp->border, im.fillCenter, col);
+        const Vec4 borderUv{sp->border.x / tw, sp->border.y / th, sp->border.z / tw, sp->border.w / th};
+        const SliceGrid g = sliceGrid(x0, y0, x1, y1, uv, borderUv, sp->border);
+        // A plain middle (most of a panel) reads the white texel instead: one
+        // nearest read a pixel for four filtered ones, the same colour. The
+        // cells do not overlap, so it may go apart from its frame.
+        const bool plainMiddle = im.fillCenter && g.xs[2] > g.xs[1] && g.ys[2] > g.ys[1] &&
+                                 plainIn(info, g.us[1], g.vs[1], g.us[2], g.vs[2]);
+        if (plainMiddle) {
+            setBatch(whiteTexture, batchMatrix);
+            rect2d(id, g.xs[1], g.ys[1], g.xs[2], g.ys[2], 0, 0, 1, 1, col);
+        }
+        setBatch(tex, batchMatrix);
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                if (i == 1 && j == 1 && (!im.fillCenter || plainMiddle)) continue;
+                if (g.xs[i + 1] <= g.xs[i] || g.ys[j + 1] <= g.ys[j]) continue;
+                rect2d(id, g.xs[i], g.ys[j], g.xs[i + 1], g.ys[j + 1], g.us[i], g.vs[j], g.us[i + 1], g.vs[j + 1], col);
+            }
         return;
     }
     if (im.type != ImageType::Filled) {
-        rect2d(id, x0, y0, x1, y1, uv.x, uv.y, uv.z, uv.w, col);
+        if (plainIn(info, uv.x, uv.y, uv.z, uv.w)) {
+            setBatch(whiteTexture, batchMatrix);
+            rect2d(id, x0, y0, x1, y1, uv.x, uv.y, uv.z, uv.w, col);
+            return;
+        }
+        float a0 = x0, b0 = y0, a1 = x1, b1 = y1;
+        Vec4 part = uv;
+        if (!toInk(info, sp && sp->texture && sp->texture->wrap == TextureWrap::Repeat, a0, b0, a1, b1, part)) return;
+        setBatch(tex, batchMatrix);
+        rect2d(id, a0, b0, a1, b1, part.x, part.y, part.z, part.w, col);
         return;
     }
+    setBatch(tex, batchMatrix);
     const float f = std::clamp(im.fillAmount, 0.0f, 1.0f);
     if (f <= 0) return;
     auto uvAt = [&](Vec2 p) {
@@ -194,7 +279,33 @@ void Renderer::Impl::drawText(const Text& t) {
     x = std::round(x * uiScale) / uiScale;
     y = std::round(y * uiScale) / uiScale;
     setBatch(e->tex, batchMatrix);
-    rect2d(Mat4{1}, x, y, x + w, y + h, 0, 1, 1, 0, col);
+    if (!texelExact(x, y, x + w, y + h, 0, 1, 1, 0, e->w, e->h)) {
+        rect2d(Mat4{1}, x, y, x + w, y + h, 0, 1, 1, 0, col);
+        return;
+    }
+    // One texel a pixel, each read at its centre: the clear texels around
+    // the ink change no pixel, so only the lines that hold ink are drawn.
+    // Software GL shades the frame in blocks of 4x4 pixels, all of a block
+    // a triangle meets, so each line's box grows out to whole blocks where
+    // it can: inside the texture, and not past the clear rows between it and
+    // the lines above and below, so that no pixel is drawn twice.
+    const int fx = static_cast<int>(std::lround(x * uiPixels.x)), ftop = static_cast<int>(std::lround((y + h) * uiPixels.y));
+    const int fw = e->w, fh = e->h;
+    auto down4 = [](int v) { return v >= 0 ? v / 4 * 4 : -((-v + 3) / 4 * 4); };
+    auto up4 = [&](int v) { return down4(v + 3); };
+    const float tw = static_cast<float>(fw), th = static_cast<float>(fh);
+    int above = ftop;  // frame rows count up: the bottom of the box above
+    for (size_t i = 0; i < e->ink.size(); ++i) {
+        const InkBox& b = e->ink[i];
+        const int x0 = std::max(fx, down4(fx + b.x)), x1 = std::min(fx + fw, up4(fx + b.x + b.w));
+        const int y1 = std::min(above, up4(ftop - b.y));
+        int y0 = std::max(ftop - fh, down4(ftop - b.y - b.h));
+        if (i + 1 < e->ink.size()) y0 = std::max(y0, ftop - e->ink[i + 1].y);  // the next line's top
+        above = y0;
+        rect2d(Mat4{1}, static_cast<float>(x0) / uiPixels.x, static_cast<float>(y0) / uiPixels.y,
+               static_cast<float>(x1) / uiPixels.x, static_cast<float>(y1) / uiPixels.y, static_cast<float>(x0 - fx) / tw,
+               static_cast<float>(ftop - y0) / th, static_cast<float>(x1 - fx) / tw, static_cast<float>(ftop - y1) / th, col);
+    }
 }
 
 }  // namespace eng

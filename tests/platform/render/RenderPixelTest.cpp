@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "platform/render/CameraBrain.h"
 #include "platform/render/CameraFilters.h"
 #include "platform/render/CompilerPages.h"
+#include "platform/render/Font.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderTestScene.h"
@@ -976,6 +978,157 @@ TEST_F(RenderPixelTest, AFrameReadAfterItWasShownIsTheSamePicture) {
     for (size_t i = 0; i < again.size(); ++i)
         worst = std::max(worst, std::abs(static_cast<int>(again[i]) - static_cast<int>(drawn[i])));
     EXPECT_LE(worst, 1);
+}
+
+TEST_F(RenderPixelTest, TextsShowEveryPixelOfTheirGlyphsAndNothingAround) {
+    // White text over black shows each pixel as the font's own coverage:
+    // lines, far-apart words, an empty line and strokes below the line all
+    // land where the glyphs put them, however the text is cut up to draw.
+    GameObject* canvasObj = overlayOnBlack("TextCanvas", 10);
+    GameObject* label = world->createObject("Label", canvasObj);
+    auto* rt = label->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->pivot = {0, 0};
+    const Rect box{300, 180, 700, 300};
+    rt->anchoredPosition = {box.x, box.y};
+    rt->sizeDelta = box.size();
+    auto* text = label->addComponent<Text>();
+    text->text = "Drag on the right, quickly!\n\nkeys      jump       go";
+    text->fontSize = 32;
+    text->alignment = TextAnchor::UpperLeft;
+    text->color = Color::white();
+    world->step(1.0 / 60);
+    draw();
+    if (width != 1280 || height != 720) GTEST_SKIP() << "the window is not at its reference size";
+    std::string error;
+    Font* font = world->assets().get<Font>(Font::kDefaultName, error);
+    ASSERT_NE(font, nullptr) << error;
+    TTF_Font* face = font->atSize(32);
+    ASSERT_NE(face, nullptr);
+    TTF_SetFontWrappedAlign(face, TTF_WRAPPED_ALIGN_LEFT);
+    SDL_Surface* made = TTF_RenderUTF8_Blended_Wrapped(face, text->text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    ASSERT_NE(made, nullptr);
+    SDL_Surface* glyphs = SDL_ConvertSurfaceFormat(made, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(made);
+    ASSERT_NE(glyphs, nullptr);
+    // The texture's top left at the box's; rows of the frame count up.
+    const int left = static_cast<int>(box.x), top = static_cast<int>(box.y + box.height);
+    int wrong = 0, ink = 0;
+    for (int j = -3; j < glyphs->h + 3; ++j)
+        for (int i = -3; i < glyphs->w + 3; ++i) {
+            const bool inside = i >= 0 && j >= 0 && i < glyphs->w && j < glyphs->h;
+            const int want =
+                inside ? static_cast<const uint8_t*>(glyphs->pixels)[static_cast<ptrdiff_t>(j) * glyphs->pitch + i * 4 + 3] : 0;
+            const size_t at = (static_cast<size_t>(top - 1 - j) * static_cast<size_t>(width) + static_cast<size_t>(left + i)) * 4;
+            ink += want > 0;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(pixels[at + static_cast<size_t>(c)] - want) > 1) ++wrong;
+        }
+    SDL_FreeSurface(glyphs);
+    EXPECT_GT(ink, 1000);
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(RenderPixelTest, TranslucentPanelsBlendTheSameInTheirMiddleAlongTheirEdgesAndAtTheSeams) {
+    // The middle of a sliced panel is all one colour and may be drawn apart
+    // from its frame: over what lies behind it blends as its edges do, with
+    // neither a gap nor a doubled line where the cells meet.
+    GameObject* canvasObj = overlayOnBlack("TestCanvas", 100);
+    GameObject* o = world->createObject("Panel", canvasObj);
+    auto* rt = o->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->pivot = {0, 0};
+    const Rect panel{290, 230, 700, 260};
+    rt->anchoredPosition = {panel.x, panel.y};
+    rt->sizeDelta = panel.size();
+    auto* im = o->addComponent<Image>();
+    std::string error;
+    im->setSprite(world->assets().get<Sprite>("RoundedRect", error));
+    ASSERT_NE(im->spriteAsset(), nullptr) << error;
+    im->type = ImageType::Sliced;
+    const float border = 20;  // the rounded rectangle's slices
+    for (const Color col : {Color{1, 0.25f, 0, 0.5f}, Color{0, 0.5f, 1, 1}}) {
+        SCOPED_TRACE(col.a);
+        im->color = col;
+        world->step(1.0 / 60);
+        draw();
+        const Px middle = at(panel.center().x, panel.center().y);
+        EXPECT_NEAR(middle.r, col.r * col.a * 255, 2);
+        EXPECT_NEAR(middle.g, col.g * col.a * 255, 2);
+        EXPECT_NEAR(middle.b, col.b * col.a * 255, 2);
+        const float cx = panel.center().x, cy = panel.center().y;
+        const float inX[] = {panel.x + 8, panel.x + border - 0.5f, panel.x + border + 0.5f,
+                             panel.x + panel.width - border - 0.5f, panel.x + panel.width - border + 0.5f};
+        const float inY[] = {panel.y + 8, panel.y + border - 0.5f, panel.y + border + 0.5f,
+                             panel.y + panel.height - border - 0.5f, panel.y + panel.height - border + 0.5f};
+        for (int k = 0; k < 5; ++k)
+            for (const Px p : {at(inX[k], cy), at(cx, inY[k])}) {
+                EXPECT_EQ(p.r, middle.r) << k;
+                EXPECT_EQ(p.g, middle.g) << k;
+                EXPECT_EQ(p.b, middle.b) << k;
+            }
+    }
+}
+
+TEST_F(RenderPixelTest, UiImagesWithClearMarginsShowWhatTheWholeImageShows) {
+    // A picture that is clear round a blob at its right edge, against the
+    // same picture with ink out at its far sides, which must be drawn whole:
+    // wherever it stands, however scaled, and wrapped or clamped, the rows
+    // of the blob show alike, its filtered fringe and what a repeating
+    // texture brings round to the other edge included.
+    GameObject* canvasObj = overlayOnBlack("TestCanvas", 100);
+    GameObject* o = world->createObject("Blob", canvasObj);
+    auto* rt = o->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->pivot = {0, 0};
+    auto* im = o->addComponent<Image>();
+    constexpr int kSize = 32;
+    auto picture = [&](const char* name, TextureWrap wrap, bool farInk) {
+        auto tex = std::make_unique<Texture>(kSize, kSize, Color::clear());
+        tex->wrap = wrap;
+        for (int y = 3; y <= 12; ++y)
+            for (int x = 22; x < kSize; ++x) tex->setPixel(x, y, {1, 0.2f, 0.1f, x == 22 || y == 12 ? 0.5f : 1.0f});
+        tex->setPixel(24, 5, Color::green());
+        if (farInk) {
+            tex->setPixel(0, 16, Color::white());
+            tex->setPixel(16, kSize - 1, Color::white());
+        }
+        auto* t = static_cast<Texture*>(world->assets().add("texture", name, std::move(tex)));
+        return static_cast<Sprite*>(world->assets().add("sprite", name, Sprite::wholeTexture(t)));
+    };
+    struct Case {
+        float x, y, size;  // frame pixels
+    };
+    const Case cases[] = {{300, 200, 32}, {300.5f, 200.25f, 32}, {301, 203, 80}};
+    for (const TextureWrap wrap : {TextureWrap::Clamp, TextureWrap::Repeat}) {
+        const bool repeats = wrap == TextureWrap::Repeat;
+        Sprite* trimmed = picture(repeats ? "BlobRepeat" : "BlobClamp", wrap, false);
+        Sprite* whole = picture(repeats ? "BlobRepeatWhole" : "BlobClampWhole", wrap, true);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (repeats ? "repeat " : "clamp ") << c.x << "," << c.y << " " << c.size);
+            rt->anchoredPosition = {c.x, c.y};
+            rt->sizeDelta = {c.size, c.size};
+            std::vector<uint8_t> drawn[2];
+            for (int k = 0; k < 2; ++k) {
+                im->setSprite(k == 0 ? trimmed : whole);
+                world->step(1.0 / 60);
+                draw();
+                drawn[k] = pixels;
+            }
+            // The blob's texel rows and a row each side, the whole width and
+            // beyond (the far ink sits in other rows).
+            const float texel = c.size / kSize;
+            int wrong = 0, lit = 0;
+            for (int y = static_cast<int>(c.y + 2 * texel); y < static_cast<int>(c.y + 14 * texel); ++y)
+                for (int x = static_cast<int>(c.x) - 2; x < static_cast<int>(c.x + c.size) + 2; ++x) {
+                    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+                    lit += drawn[1][i] > 0;
+                    for (size_t ch = 0; ch < 3; ++ch) wrong += drawn[0][i + ch] != drawn[1][i + ch];
+                }
+            EXPECT_GT(lit, 0);
+            EXPECT_EQ(wrong, 0);
+        }
+    }
 }
 
 }  // namespace
