@@ -69,15 +69,14 @@ void Renderer::Impl::pickLights(MeshItem& it) const {
     float score[kLightsPerInstance], dist[kLightsPerInstance], most[kLightsPerInstance];
     float nearest = 1e30f;  // of the lights that reach the instance
     int n = 0;
-    // A box's face takes light only from a lamp on its outer side, at an
-    // angle no steeper than the lamp's height over its plane allows, and
-    // only the faces turned to the camera are seen: the next room's lamp,
-    // through the wall, adds nothing to it.
-    const bool box = it.tiled || it.mesh == static_cast<uint16_t>(PrimitiveType::Box);
+    // A box's face takes a lamp's light at an angle no steeper than the
+    // lamp's height over its plane allows.
+    bool box = !it.unlit && (it.tiled || it.mesh == static_cast<uint16_t>(PrimitiveType::Box));
     Mat4 toLocal{1};
     Vec3 camLocal{0}, scale{1};
-    if (box && !it.unlit) {
+    if (box) {
         const Mat4 model = glm::make_mat4(it.data.model);
+        box = glm::determinant(glm::mat3(model)) > 0;  // mirrored: as any other shape
         toLocal = glm::inverse(model);
         camLocal = Vec3{toLocal * Vec4(frameCameraPos, 1)};
         scale = {glm::length(Vec3{model[0]}), glm::length(Vec3{model[1]}), glm::length(Vec3{model[2]})};
@@ -105,7 +104,7 @@ void Renderer::Impl::pickLights(MeshItem& it) const {
                 // meets it at a cosine of at most height / d.
                 if (d > height) adds *= height / d;
             }
-            if (adds >= kFaintLamp) nearest = std::min(nearest, d);
+            if ((it.lamps >> i & 1u) && adds >= kFaintLamp) nearest = std::min(nearest, d);
             int k = n < kLightsPerInstance ? n++ : kLightsPerInstance;
             if (k == kLightsPerInstance) {
                 if (sc <= score[kLightsPerInstance - 1]) continue;
@@ -122,14 +121,16 @@ void Renderer::Impl::pickLights(MeshItem& it) const {
             dist[k] = d;
             most[k] = adds;
         }
-    // Those that cannot add a step of colour anywhere on it are left out,
-    // after the choice, so no other lamp takes their place and the picture
-    // keeps what it had.
+    // A lamp behind the plane of every face seen, or one that cannot add a
+    // step of colour anywhere on the item, still takes its place among the
+    // instance's lights, so what is drawn stays as it was, but it is not
+    // lit with.
     int kept = 0;
     for (int k = 0; k < n; ++k)
-        if (most[k] >= kFaintLamp) {
-            best[kept] = best[k], dist[kept] = dist[k], most[kept] = most[k];
-            ++kept;
+        if ((it.lamps >> best[k] & 1u) && most[k] >= kFaintLamp) {
+            best[kept] = best[k];
+            most[kept] = most[k];
+            dist[kept++] = dist[k];
         }
     n = kept;
     int perPixel = n;

@@ -103,6 +103,7 @@ void Renderer::Impl::collect(GameObject& o, int canvas) {
                 else it.mesh = static_cast<uint16_t>(mr->mesh);
                 it.tiled = it.mesh >= kBuiltInMeshes ? 1 : 0;
                 it.faces = kFaces;
+                it.lamps = 0xffff;
                 it.unlit = mat && mat->unlit ? 1 : 0;
                 it.variant = 0;
                 it.center = center;
@@ -166,11 +167,27 @@ void Renderer::Impl::chooseTiles(MeshItem& it, const Vec3& camPos, float pixelsP
     float tile = kBoxTileSize;
     while (tile * 2 <= allowed && tile < kBoxTileSize * 8) tile *= 2;
     if (tile > kBoxTileSize) it.mesh = tiledBoxFor(model, tile);
-    if (it.mesh < kBuiltInMeshes) {
-        it.tiled = 0;
-        return;
-    }
-    it.faces = facesToward(model, camPos);
+    if (it.mesh < kBuiltInMeshes) it.tiled = 0;  // its faces are known from picking its lamps
+}
+
+void Renderer::Impl::lampsOnSeenFaces(MeshItem& it, const Vec3& camPos) {
+    it.lamps = 0xffff;
+    if (!it.tiled && it.mesh != static_cast<uint16_t>(PrimitiveType::Box)) return;
+    const Mat4 model = glm::make_mat4(it.data.model);
+    if (glm::determinant(glm::mat3(model)) <= 0) return;  // mirrored: every face, every lamp
+    const Mat4 toBox = glm::inverse(model);
+    it.faces = facesToward(Vec3{toBox * Vec4(camPos, 1)});
+    if (it.unlit) return;
+    // A lamp behind the plane of every face the camera sees adds nothing
+    // to any pixel of them (a face's light falls to none at its plane). A
+    // map's big walls, floors and ceilings each reach the lamps of the
+    // rooms on both sides, and lamps lit per pixel are most of the cost of
+    // a pixel.
+    uint16_t lamps = 0;
+    for (int i = 0; i < frameLightCount; ++i)
+        if (facesToward(Vec3{toBox * Vec4(Vec3{frameLightSphere[i]}, 1)}) & it.faces)
+            lamps = static_cast<uint16_t>(lamps | 1u << i);
+    it.lamps = lamps;
 }
 
 void Renderer::Impl::drawScene(Camera& cam) {
@@ -223,6 +240,7 @@ void Renderer::Impl::drawScene(Camera& cam) {
         it.distance = glm::length(q - camPos);
         it.order = static_cast<uint32_t>(i);
         detail(it, glm::length(it.center - camPos));
+        lampsOnSeenFaces(it, camPos);
         pickLights(it);
         if (it.tiled) chooseTiles(it, camPos, pixelsPerUnit);
         it.key = (static_cast<uint64_t>(it.variant) << 48) | (static_cast<uint64_t>(it.mesh) << 32) | it.texture;
@@ -256,6 +274,7 @@ void Renderer::Impl::drawScene(Camera& cam) {
             const Vec3 p{it.data.model[12], it.data.model[13], it.data.model[14]};
             it.distance = glm::dot(p - camPos, camFwd);
             detail(it, glm::length(it.center - camPos));
+            lampsOnSeenFaces(it, camPos);
             pickLights(it);
             if (it.tiled) chooseTiles(it, camPos, pixelsPerUnit);
             it.key = (static_cast<uint64_t>(it.variant) << 48) | (static_cast<uint64_t>(it.mesh) << 32) | it.texture;

@@ -10,9 +10,6 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -25,29 +22,6 @@ using namespace gl;
 using namespace rendering;
 
 namespace {
-
-// Software GL compiles shaders with a large compiler library whose code
-// pages stay resident after a burst of compiles (tens of MiB by the end of
-// a scene's first frames), though nothing runs them again until a shader
-// is next met. They are clean pages of a file, so they are handed back to
-// the page cache; a later compile reads them in again from there.
-void releaseCompilerPages() {
-#if defined(__linux__) && defined(MADV_PAGEOUT)
-    std::FILE* maps = std::fopen("/proc/self/maps", "r");
-    if (!maps) return;
-    char line[512];
-    while (std::fgets(line, sizeof line, maps)) {
-        unsigned long from = 0, to = 0;
-        char perms[5] = {};
-        if (std::sscanf(line, "%lx-%lx %4s", &from, &to, perms) != 3) continue;
-        // Only code: written data pages of a private mapping are not the
-        // file's any more.
-        if (std::strcmp(perms, "r-xp") != 0 || !std::strstr(line, "libLLVM")) continue;
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_PAGEOUT);
-    }
-    std::fclose(maps);
-#endif
-}
 
 // The columns of an RGBA surface holding any ink, as the first column and a
 // width: from the left for text aligned left, to the right for text aligned
@@ -136,7 +110,7 @@ void Renderer::Impl::settleAfterChange() {
     // next map's peak does not stand on the last one's.
     malloc_trim(0);
 #endif
-    releaseCompilerPages();
+    compilerPages.release();
 }
 
 Font* Renderer::Impl::fontFor(const AssetRef<Font>& ref) {

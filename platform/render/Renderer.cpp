@@ -165,11 +165,9 @@ uint16_t Renderer::Impl::tiledBoxFor(const Mat4& model, float tileSize) {
     return id;
 }
 
-uint8_t Renderer::Impl::facesToward(const Mat4& model, const Vec3& camPos) {
-    if (glm::determinant(glm::mat3(model)) <= 0) return kFaces;
-    // A face of a convex box can face the camera only while the camera is
+uint8_t Renderer::Impl::facesToward(const Vec3& c) {
+    // A face of a convex box can face a point only while the point is
     // outside the plane it lies in; a little slack keeps faces seen edge on.
-    const Vec3 c{glm::inverse(model) * Vec4(camPos, 1)};
     constexpr float kSlack = 1e-3f;
     uint8_t faces = 0;
     for (int a = 0; a < 3; ++a) {
@@ -405,6 +403,7 @@ void Renderer::Impl::render(World& w, int width, int height, const PixelRect* sc
     }
     releaseIdleTargets();
     settleAfterChange();
+    compilerPages.frame();
 
     // Texts not drawn for a while give their textures back.
     if (frame % 300 == 0)

@@ -12,6 +12,7 @@
 #include "platform/MathTypes.h"
 #include "platform/Ref.h"
 #include "platform/render/CameraFilters.h"
+#include "platform/render/CompilerPages.h"
 #include "platform/render/Gl.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
@@ -36,6 +37,7 @@ namespace rendering {
 constexpr int kLightsPerInstance = 4;
 constexpr size_t kStreamBufferBytes = size_t{512} << 10;  // the least a streamed buffer holds
 constexpr int kMaxFrameLights = 16;  // point lights known to a frame (the shader's arrays hold one more: none)
+static_assert(kMaxFrameLights <= 16, "a mesh item keeps the lamps that may light it as 16 bits");
 constexpr int kUnlitVariant = kLightsPerInstance + 1;   // after lit with 0..4 point lights per pixel
 constexpr int kVertexLitVariant = kLightsPerInstance + 2;
 // Big tiled boxes with 1..3 lamps near enough to light per pixel, the rest
@@ -186,6 +188,7 @@ struct Renderer::Impl {
     uint64_t changesSeen = 0;
     uint64_t changeFrame = 0;
     bool settleDue = false;
+    CompilerPages compilerPages;
 
     struct TextEntry {
         std::string text;
@@ -209,7 +212,8 @@ struct Renderer::Impl {
         uint32_t order;  // as collected, for a stable draw order
         uint16_t mesh;
         uint8_t unlit, variant, tiled;
-        uint8_t faces;  // of a tiled box, those that may face the camera (see kFaces)
+        uint8_t faces;  // of a box, those that may face the camera (see kFaces)
+        uint16_t lamps;  // the frame's point lights that may light what of it is seen, a bit each
     };
     std::vector<MeshItem> opaque, blended;
     // Items drawn together, in the order drawn: `count` items from `first`.
@@ -280,9 +284,13 @@ struct Renderer::Impl {
     void releaseIdleTargets();
     uint16_t addMesh(const MeshData& md);
     uint16_t tiledBoxFor(const Mat4& model, float tileSize = rendering::kBoxTileSize);
-    // The faces of the unit box drawn by `model` that may face a camera at
-    // `camPos` (all of them for a mirrored box).
-    static uint8_t facesToward(const Mat4& model, const Vec3& camPos);
+    // The faces of the unit box that may face a point given in the box's
+    // own space (a camera, a lamp).
+    static uint8_t facesToward(const Vec3& local);
+    // Of a box: the faces that may face the camera (all of them for a
+    // mirrored box), and the frame's lamps in front of one of them, the
+    // only ones that may light what of it is seen.
+    void lampsOnSeenFaces(MeshItem& it, const Vec3& camPos);
     // Binds the index buffer of `faces` of mesh `g` (made on first use) and
     // gives its index count.
     GLsizei bindFaces(GpuMesh& g, uint8_t faces);

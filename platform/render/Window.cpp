@@ -13,6 +13,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/render/DrawingThreads.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -178,6 +179,7 @@ bool Window::open(World& world, std::string& error, int width, int height, const
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
     renderer_->setScreenHasDepth(depthBits >= 16);
     world.setHeadless(false);
+    threadsSpread_ = false;
     lastPresent_ = SDL_GetPerformanceCounter();
     return true;
 }
@@ -317,6 +319,13 @@ void Window::present() {
     drawableSize(w, h);
     renderer_->present(w, h, viewport());
     SDL_GL_SwapWindow(window_);
+    if (!threadsSpread_) {
+        // After the first frame, when the driver's drawing threads are
+        // surely running under their names.
+        threadsSpread_ = true;
+        if (const int n = DrawingThreads::spread(); n > 0)
+            Log::info("window: " + std::to_string(n) + " drawing threads given a core each");
+    }
     if (throttleFrames_) renderer_->frameShown();
     drawnSincePresent_ = false;
     const uint64_t freq = SDL_GetPerformanceFrequency();

@@ -87,6 +87,7 @@ private:
     uint64_t lastPresent_ = 0;
     double lastCapWait_ = 0;
     bool throttleFrames_ = false;  // see open()
+    bool threadsSpread_ = false;   // see present()
     struct FingerSlot {
         int64_t sdlId = 0;
         bool used = false;

@@ -12,6 +12,7 @@
 #include "platform/World.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/CameraFilters.h"
+#include "platform/render/CompilerPages.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderTestScene.h"
@@ -200,6 +201,29 @@ TEST_F(RenderPixelTest, FiltersChangeThePictureOnlyWhileEnabled) {
     EXPECT_LE(worst, 3);
     led->setEnabled(false);
     night->setEnabled(false);
+    draw();
+    EXPECT_EQ(pixels, plain);
+}
+
+TEST_F(RenderPixelTest, TheCompilersCodeLeavesTheProcessAndComesBackForTheNextCompile) {
+#if !defined(__linux__)
+    GTEST_SKIP() << "the pages are given back only on Linux";
+#endif
+    const std::vector<uint8_t> plain = pixels;
+    const size_t before = CompilerPages::residentFileBytes();
+    if (CompilerPages::dropCompilerCode() == 0) GTEST_SKIP() << "this GL has no compiler of its own mapped";
+    // The first frame compiled its programs: a megabyte at the least.
+    EXPECT_LT(CompilerPages::residentFileBytes() + (size_t{1} << 20), before);
+    draw();
+    EXPECT_EQ(pixels, plain);
+    // A program made after the drop compiles and draws as one made before.
+    Camera* cam = Camera::main(*world);
+    auto* night = cam->gameObject().addComponent<NightVisionFilter>();
+    draw();
+    const Px nightRed = atWorld(RenderTestScene::kRedBox + Vec3{0, 0, -0.45f});
+    EXPECT_GT(nightRed.g, nightRed.r);
+    night->setEnabled(false);
+    CompilerPages::dropCompilerCode();
     draw();
     EXPECT_EQ(pixels, plain);
 }
@@ -631,6 +655,85 @@ TEST_F(RenderPixelTest, BigBoxesShowEveryFaceTurnedToTheCameraFromAnySide) {
                 EXPECT_TRUE(p.r > 40 && 2 * p.g > p.r * 7 / 10 && 2 * p.g < p.r * 13 / 10 && 5 * p.b < p.r)
                     << "face " << a << (side < 0 ? "-" : "+") << ": " << p.r << "," << p.g << "," << p.b;
             }
+    }
+}
+
+TEST_F(RenderPixelTest, EveryFaceSeenKeepsTheLampsInFrontOfItWhateverTheBoxsTurn) {
+    // Lamps behind every face the camera sees are not lit with: each face
+    // seen must still take the green of the lamp before it, near (lit per
+    // pixel) or far (at the corners of a tiled wall), however the box is
+    // turned, while the red lamps beyond the faces not seen add nothing.
+    for (const auto& r : world->roots())
+        if (!r->getComponent<Camera>()) r->setActive(false);
+    auto* white = static_cast<Material*>(world->assets().add(Material::kAssetKind, "FaceLampTest/White", std::make_unique<Material>()));
+    const Vec3 centre{0, 0, 120};
+    GameObject* box = world->createObject("FaceLampTestBox");
+    box->transform().setLocalPosition(centre);
+    box->addComponent<MeshRenderer>()->setSharedMaterial(0, white);
+    Camera* cam = Camera::main(*world);
+    ASSERT_NE(cam, nullptr);
+    if (auto* brain = cam->gameObject().getComponent<CameraBrain>()) brain->setEnabled(false);
+    std::vector<Light*> lamps;
+    for (int i = 0; i < 6; ++i) {
+        auto* l = world->createObject("FaceLampTestLamp")->addComponent<Light>();
+        l->type = LightType::Point;
+        lamps.push_back(l);
+    }
+    struct Case {
+        const char* name;
+        Vec3 scale, euler, from;
+        float lampOut, range;  // the green lamps' distance out from their faces, and reach
+        int facesSeen;  // at least, well enough turned to the camera to look at
+    };
+    const Case cases[] = {
+        {"small box", {1.2f, 1.2f, 1.2f}, {0, 0, 0}, {1, 0.6f, -1}, 0.8f, 2.5f, 2},
+        {"turned wall, lamps near", {12, 3, 5}, {20, 35, 10}, {-0.2f, 0.5f, -1}, 1.0f, 3.5f, 1},
+        {"turned wall, lamps far", {12, 3, 5}, {20, 35, 10}, {-0.2f, 0.5f, -1}, 7.0f, 14.0f, 1},
+        {"big box from below", {8, 6, 8}, {0, 30, 0}, {-1, -0.7f, -1}, 1.0f, 3.5f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box->transform().setLocalScale(c.scale);
+        box->transform().setLocalEulerAngles(c.euler);
+        cam->transform().setPosition(centre + glm::normalize(c.from) * 22.0f);
+        cam->transform().lookAt(centre, Vec3{0, 1, 0});
+        const Mat4 m = box->transform().localToWorld();
+        struct Face {
+            Vec3 centre, outward;
+            bool seen;
+        };
+        std::vector<Face> faces;
+        for (int a = 0; a < 3; ++a)
+            for (float side : {-0.5f, 0.5f}) {
+                Vec3 local{0, 0, 0};
+                local[a] = side;
+                const Vec3 fc{m * Vec4(local, 1)};
+                const Vec3 out = glm::normalize(fc - centre);
+                faces.push_back({fc, out, glm::dot(out, glm::normalize(cam->transform().position() - fc)) > 0.25f});
+            }
+        // A green lamp before each face seen; a weak red one beyond each
+        // face turned away, reaching the box but no face seen.
+        size_t next = 0;
+        for (const Face& f : faces) {
+            if (next == lamps.size()) break;
+            Light* l = lamps[next++];
+            const bool seen = f.seen;
+            l->transform().setPosition(f.centre + f.outward * (seen ? c.lampOut : 1.5f));
+            l->color = seen ? Color{0, 1, 0, 1} : Color{1, 0, 0, 1};
+            l->intensity = seen ? 2.5f : 0.6f;
+            l->range = seen ? c.range : 2.5f;
+        }
+        world->step(1.0 / 60);
+        draw();
+        int checked = 0;
+        for (size_t i = 0; i < faces.size(); ++i) {
+            if (!faces[i].seen || glm::dot(faces[i].outward, glm::normalize(cam->transform().position() - faces[i].centre)) < 0.4f)
+                continue;
+            const Px p = atWorld(faces[i].centre);
+            EXPECT_TRUE(p.g > 60 && p.g > 2 * p.r && p.g > 2 * p.b) << "face " << i << ": " << p.r << "," << p.g << "," << p.b;
+            ++checked;
+        }
+        EXPECT_GE(checked, c.facesSeen);
     }
 }
 
