@@ -1,6 +1,7 @@
 #include "platform/render/RendererImpl.h"
 
 #include <algorithm>
+#include <glm/gtc/type_ptr.hpp>
 #include "platform/render/Light.h"
 #include "platform/Transform.h"
 
@@ -32,6 +33,7 @@ bool sphereInView(const Mat4& viewProj, const Vec3& c, float radius) {
 void Renderer::Impl::gatherPointLights(const Vec3& camPos, const Mat4& viewProj) {
     // Lamps out of view take no place from those in it; with more lamps in
     // view than the shader holds, those reaching nearest the camera win.
+    frameCameraPos = camPos;
     lightOrder.clear();
     for (const Light* l : lights)
         if (l->type != LightType::Directional && l->range > 0 && l->intensity > 0 &&
@@ -61,11 +63,24 @@ void Renderer::Impl::gatherPointLights(const Vec3& camPos, const Mat4& viewProj)
 }
 
 void Renderer::Impl::pickLights(MeshItem& it) const {
-    // The strongest lights at the instance's nearest point to each.
+    // The strongest lights at the instance's nearest point to each, and the
+    // most each can add to any of its pixels.
     int best[kLightsPerInstance];
-    float score[kLightsPerInstance], dist[kLightsPerInstance];
+    float score[kLightsPerInstance], dist[kLightsPerInstance], most[kLightsPerInstance];
     float nearest = 1e30f;  // of the lights that reach the instance
     int n = 0;
+    // A box's face takes a lamp's light at an angle no steeper than the
+    // lamp's height over its plane allows.
+    bool box = !it.unlit && (it.tiled || it.mesh == static_cast<uint16_t>(PrimitiveType::Box));
+    Mat4 toLocal{1};
+    Vec3 camLocal{0}, scale{1};
+    if (box) {
+        const Mat4 model = glm::make_mat4(it.data.model);
+        box = glm::determinant(glm::mat3(model)) > 0;  // mirrored: as any other shape
+        toLocal = glm::inverse(model);
+        camLocal = Vec3{toLocal * Vec4(frameCameraPos, 1)};
+        scale = {glm::length(Vec3{model[0]}), glm::length(Vec3{model[1]}), glm::length(Vec3{model[2]})};
+    }
     if (!it.unlit)
         for (int i = 0; i < frameLightCount; ++i) {
             const Vec3 p{frameLightSphere[i]};
@@ -73,9 +88,23 @@ void Renderer::Impl::pickLights(MeshItem& it) const {
             const Vec3 q = glm::clamp(p, it.center - it.half, it.center + it.half);
             const float d = glm::length(p - q);
             if (d >= range) continue;
-            if (it.lamps >> i & 1u) nearest = std::min(nearest, d);
             const float a = 1.0f - d / range;
             const float sc = a * a * frameLightPower[i];
+            float adds = sc;
+            if (box) {
+                // The same slack as the faces drawn: one seen edge on still counts.
+                constexpr float kSlack = 1e-3f;
+                const Vec3 l{toLocal * Vec4(p, 1)};
+                float height = 0;  // over the planes of the faces the camera may see
+                for (int ax = 0; ax < 3; ++ax) {
+                    if (camLocal[ax] > 0.5f - kSlack) height = std::max(height, (l[ax] - 0.5f) * scale[ax]);
+                    if (camLocal[ax] < -0.5f + kSlack) height = std::max(height, (-0.5f - l[ax]) * scale[ax]);
+                }
+                // Every point of such a face is at least d away, so the light
+                // meets it at a cosine of at most height / d.
+                if (d > height) adds *= height / d;
+            }
+            if ((it.lamps >> i & 1u) && adds >= kFaintLamp) nearest = std::min(nearest, d);
             int k = n < kLightsPerInstance ? n++ : kLightsPerInstance;
             if (k == kLightsPerInstance) {
                 if (sc <= score[kLightsPerInstance - 1]) continue;
@@ -85,18 +114,22 @@ void Renderer::Impl::pickLights(MeshItem& it) const {
                 best[k] = best[k - 1];
                 score[k] = score[k - 1];
                 dist[k] = dist[k - 1];
+                most[k] = most[k - 1];
             }
             best[k] = i;
             score[k] = sc;
             dist[k] = d;
+            most[k] = adds;
         }
-    // A lamp behind the plane of every face seen still takes its place
-    // among the instance's lights, so what is drawn stays as it was, but
-    // it adds nothing to any of its pixels: it is not lit with.
+    // A lamp behind the plane of every face seen, or one that cannot add a
+    // step of colour anywhere on the item, still takes its place among the
+    // instance's lights, so what is drawn stays as it was, but it is not
+    // lit with.
     int kept = 0;
     for (int k = 0; k < n; ++k)
-        if (it.lamps >> best[k] & 1u) {
+        if ((it.lamps >> best[k] & 1u) && most[k] >= kFaintLamp) {
             best[kept] = best[k];
+            most[kept] = most[k];
             dist[kept++] = dist[k];
         }
     n = kept;
@@ -105,7 +138,7 @@ void Renderer::Impl::pickLights(MeshItem& it) const {
         // Near lamps first: the program lights the first few slots per pixel.
         perPixel = 0;
         for (int k = 0; k < n; ++k)
-            if (dist[k] < kCornerLitDistance) {
+            if (dist[k] < kCornerLitDistance && most[k] >= kWeakLamp) {
                 std::rotate(best + perPixel, best + k, best + k + 1);
                 ++perPixel;
             }

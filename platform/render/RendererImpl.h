@@ -50,6 +50,14 @@ constexpr float kBoxTileSize = 2.5f;
 // A lamp this far from a tiled box or further lights it at the corners: its
 // pool there is wide next to a tile. Nearer, it is lit per pixel.
 constexpr float kCornerLitDistance = 2 * kBoxTileSize;
+// What a lamp may add to an item at most (its colour times its falloff at
+// the item's nearest point, and on a box the steepest angle it can meet a
+// face turned to the camera at), against which it is left out: under one
+// step of colour anywhere on the item.
+constexpr float kFaintLamp = 1.0f / 255;
+// A lamp near a tiled box that adds this little at most is lit at the tiles'
+// corners all the same: the light between them strays by a fraction of that.
+constexpr float kWeakLamp = 0.05f;
 // Tiles are made coarser (twice as long each step) while they stay at least
 // this many pixels long on screen.
 constexpr float kMinTilePixels = 150;
@@ -244,6 +252,7 @@ struct Renderer::Impl {
     float frameColor[(rendering::kMaxFrameLights + 1) * 3] = {0};
     Vec4 frameLightSphere[rendering::kMaxFrameLights];  // position, range
     float frameLightPower[rendering::kMaxFrameLights] = {0};
+    Vec3 frameCameraPos{0, 0, 0};  // the camera the frame's lamps are picked for
     std::vector<std::pair<float, const Light*>> lightOrder;
     struct FrameUniforms {
         Mat4 viewProj{1};

@@ -890,15 +890,22 @@ TEST_F(RenderPixelTest, BigWallsKeepTheShapeOfANearLampsPoolAndTheLightOfAFarOne
 TEST_F(RenderPixelTest, BigWallsKeepTheirTilesOnlyForLampsLitAtTheCorners) {
     // Tiles cost software GL a shaded row of pixel blocks along every edge:
     // a wall keeps them only while some lamp lights it at the tiles' corners.
+    // A lamp that can add at most a step of colour to the faces seen is left
+    // out, and one that adds little near the wall is lit at the corners.
     struct Case {
         const char* name;
         bool lamp;
         Vec3 at;
         bool tiles;
+        float intensity = 1.5f;
     } cases[] = {
         {"sun and ambient light only", false, {}, false},
         {"a lamp near enough to light it per pixel", true, {0, 1.5f, -3.5f}, false},
-        {"a lamp far enough to light it at the corners", true, {0, 1.5f, -9}, true},
+        {"a lamp as far behind it, lighting only the face turned away", true, {0, 1.5f, 5}, false},
+        {"a lamp off its end in the plane of the face seen", true, {12, 1.5f, -2.2f}, false},
+        {"a dim lamp near it", true, {0, 1.5f, -3.5f}, true, 0.03f},
+        {"a lamp too faint to show near it", true, {0, 1.5f, -3.5f}, false, 0.003f},
+        {"a lamp far enough to light it at the corners (the view from far off below starts from it)", true, {0, 1.5f, -9}, true},
     };
     world->step(1.0 / 60);
     draw();
@@ -918,6 +925,7 @@ TEST_F(RenderPixelTest, BigWallsKeepTheirTilesOnlyForLampsLitAtTheCorners) {
         SCOPED_TRACE(c.name);
         lampObj->setActive(c.lamp);
         lampObj->transform().setLocalPosition(c.at);
+        l->intensity = c.intensity;
         world->step(1.0 / 60);
         draw();
         const int wallTiles = window.renderer().stats().tiledTriangles - before;
