@@ -16,6 +16,7 @@
 
 #include "core/GameController.h"
 #include "core/MapController.h"
+#include "core/Prefs.h"
 #include "monsters/EnemyController.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -226,6 +227,11 @@ void gameMapFrames(benchmark::State& state, bool busiest) {
         fs::remove(prefs);
         return;
     }
+    // A player reaches a map with the ones before it finished, and the
+    // in-game screen shows what that player sees there: the first map's
+    // hint popup only on the first map. Left at 0, the hint's big
+    // translucent panel would hang over the later maps' views too.
+    Prefs::LEVEL = static_cast<int>(map);
     chapter->PlayChapter();
     for (int i = 0; i < 120; ++i) frame();
     if (!MapController::ins) {
