@@ -90,6 +90,17 @@ protected:
         back->addComponent<Image>()->color = Color::black();
         return canvasObj;
     }
+    // An object on `parent` over the rectangle `r`, in the canvas's pixels
+    // from its bottom left.
+    GameObject* placed(GameObject* parent, const char* name, const Rect& r) {
+        GameObject* o = world->createObject(name, parent);
+        auto* rt = o->addComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->pivot = {0, 0};
+        rt->anchoredPosition = {r.x, r.y};
+        rt->sizeDelta = r.size();
+        return o;
+    }
     std::unique_ptr<World> world;
     Window window;
     std::vector<uint8_t> pixels;
@@ -566,13 +577,7 @@ TEST_F(RenderPixelTest, CanvasesStackByTheirOrderWithOverlaysOnTopAndSwitchedOff
         return o;
     };
     auto patch = [&](GameObject* parent, Rect r, Color col) {
-        GameObject* o = world->createObject("Patch", parent);
-        auto* rt = o->addComponent<RectTransform>();
-        rt->anchorMin = rt->anchorMax = {0, 0};
-        rt->pivot = {0, 0};
-        rt->anchoredPosition = {r.x, r.y};
-        rt->sizeDelta = r.size();
-        o->addComponent<Image>()->color = col;
+        placed(parent, "Patch", r)->addComponent<Image>()->color = col;
     };
     const Rect byOrder{20, 600, 60, 60}, tie{100, 600, 60, 60}, overlay{180, 600, 60, 60}, off{260, 600, 60, 60},
         nested{340, 600, 60, 60};
@@ -750,12 +755,7 @@ TEST_F(RenderPixelTest, SlicedImagesKeepTheirCornersAtAnyWidth) {
     const Case cases[] = {{ImageType::Sliced, true}, {ImageType::Simple, false}};
     const Rect bar{340, 300, 600, 100};
     GameObject* canvasObj = overlayOnBlack("TestCanvas", 100);
-    GameObject* o = world->createObject("Bar", canvasObj);
-    auto* rt = o->addComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = {0, 0};
-    rt->pivot = {0, 0};
-    rt->anchoredPosition = {bar.x, bar.y};
-    rt->sizeDelta = bar.size();
+    GameObject* o = placed(canvasObj, "Bar", bar);
     auto* im = o->addComponent<Image>();
     std::string error;
     im->setSprite(world->assets().get<Sprite>("RoundedRect", error));
@@ -993,13 +993,8 @@ TEST_F(RenderPixelTest, TextsShowEveryPixelOfTheirGlyphsAndNothingAround) {
     // lines, far-apart words, an empty line and strokes below the line all
     // land where the glyphs put them, however the text is cut up to draw.
     GameObject* canvasObj = overlayOnBlack("TextCanvas", 10);
-    GameObject* label = world->createObject("Label", canvasObj);
-    auto* rt = label->addComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = {0, 0};
-    rt->pivot = {0, 0};
     const Rect box{300, 180, 700, 300};
-    rt->anchoredPosition = {box.x, box.y};
-    rt->sizeDelta = box.size();
+    GameObject* label = placed(canvasObj, "Label", box);
     auto* text = label->addComponent<Text>();
     text->text = "Drag on the right, quickly!\n\nkeys      jump       go";
     text->fontSize = 32;
@@ -1042,13 +1037,8 @@ TEST_F(RenderPixelTest, TranslucentPanelsBlendTheSameInTheirMiddleAlongTheirEdge
     // from its frame: over what lies behind it blends as its edges do, with
     // neither a gap nor a doubled line where the cells meet.
     GameObject* canvasObj = overlayOnBlack("TestCanvas", 100);
-    GameObject* o = world->createObject("Panel", canvasObj);
-    auto* rt = o->addComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = {0, 0};
-    rt->pivot = {0, 0};
     const Rect panel{290, 230, 700, 260};
-    rt->anchoredPosition = {panel.x, panel.y};
-    rt->sizeDelta = panel.size();
+    GameObject* o = placed(canvasObj, "Panel", panel);
     auto* im = o->addComponent<Image>();
     std::string error;
     im->setSprite(world->assets().get<Sprite>("RoundedRect", error));
